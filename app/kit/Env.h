@@ -2,8 +2,9 @@
 // The environment a view tree hands down: attached as Env to any item or window, each key comes
 // from the nearest ancestor that sets it, else its default (the standard theme, scale 1.0, no
 // chat pane, closing actions that do nothing, 13-point regular text in the theme's text colour, no
-// bound to a modal card's height). Qt Quick has no propagation of its own, so each Env follows its
-// parent item's (or window's).
+// bound to a modal card's height). Qt Quick has no propagation of its own, so each Env follows the
+// nearest Env above it, by parent items up to the window. Only the objects that read or set a key
+// have an Env: one follows through the items between that have none, and watches them move.
 
 #include <QtQml/qqmlregistration.h>
 
@@ -12,9 +13,11 @@
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <array>
 #include <bitset>
+#include <memory>
 
 #include "app/kit/Theme.h"
 
@@ -44,6 +47,7 @@ class Env : public QObject {
 
  public:
   explicit Env(QObject* attachee);
+  ~Env() override;
   static Env* qmlAttachedProperties(QObject* object);
   // The Env of an item or window; made when missing.
   [[nodiscard]] static Env* of(QObject* object);
@@ -106,20 +110,28 @@ class Env : public QObject {
     kKeys
   };
 
+  using Values = std::array<QVariant, kKeys>;
+
   void setOwn(Key key, const QVariant& value);
   void clearOwn(Key key);
   void reparent();
   void resolve();
-  [[nodiscard]] QVariant fallback(Key key) const;
+  void claimBelow(QObject* object);
+  [[nodiscard]] static std::shared_ptr<const Values> fallbacks();
+  [[nodiscard]] static Env* existing(const QObject* object);
   void announce(Key key);
   static void call(const QVariant& action);
 
+  const QObject* key_;  // the attachee's address, which outlives its QPointer in destruction
   QPointer<QObject> attachee_;
   QPointer<Env> parent_;
-  QMetaObject::Connection parentChanged_;
-  std::array<QVariant, kKeys> own_;
+  // The parent changes of the attachee and the items passed, the top item's window, the parent.
+  QVarLengthArray<QMetaObject::Connection, 4> watched_;
+  std::unique_ptr<Values> own_;  // made by the first key set: most Envs only read
   std::bitset<kKeys> set_;
-  std::array<QVariant, kKeys> resolved_;
+  // The resolved values: the parent's own block while this one sets no key, so that most Envs
+  // share one and a parent that did not change costs a pointer compare.
+  std::shared_ptr<const Values> resolved_;
 };
 
 }  // namespace vusk::kit

@@ -6,25 +6,26 @@ Item {
     id: mark
     property string value
     property real size: 12
-    readonly property var row: Marks.status(value)
+    // The status code's row, under a name that hides no id of the files that make a mark.
+    readonly property var codeRow: Marks.status(value)
 
-    implicitWidth: row !== undefined ? symbol.width : text.implicitWidth
-    implicitHeight: row !== undefined ? symbol.height : text.implicitHeight
+    implicitWidth: codeRow !== undefined ? symbol.width : text.implicitWidth
+    implicitHeight: codeRow !== undefined ? symbol.height : text.implicitHeight
     Accessible.role: Accessible.StaticText
-    Accessible.name: row !== undefined ? row.name : ""
-    Accessible.ignored: row === undefined
+    Accessible.name: codeRow !== undefined ? codeRow.name : ""
+    Accessible.ignored: codeRow === undefined
 
     SymbolIcon {
         id: symbol
-        visible: mark.row !== undefined
-        name: mark.row !== undefined ? mark.row.symbol : ""
+        visible: mark.codeRow !== undefined
+        name: mark.codeRow !== undefined ? mark.codeRow.symbol : ""
         size: mark.size
-        color: mark.row !== undefined && mark.row.tint.length > 0 ? mark.row.tint : Env.theme.muted
+        color: mark.codeRow !== undefined && mark.codeRow.tint.length > 0 ? mark.codeRow.tint : Env.theme.muted
     }
     VText {
         id: text
-        visible: mark.row === undefined
-        text: mark.row === undefined ? mark.value : ""
+        visible: mark.codeRow === undefined
+        text: mark.codeRow === undefined ? mark.value : ""
         size: mark.size
         weight: Kit.regular
     }

@@ -6,13 +6,16 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "app/calls/CallViews.h"
@@ -72,6 +75,26 @@ long residentKiB() {
     if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
   std::fclose(status);
   return kib;
+}
+
+// What the window holds at its first frame, for the start-up benchmark: its objects (attached
+// ones included), its items, the hidden ones, and the environments attached to them.
+struct TreeCount {
+  long objects = 0, items = 0, hidden = 0, envs = 0;
+};
+
+// An item's children by item and by object differ (a view's delegates may have no object parent).
+void countTree(const QObject* object, TreeCount& count, QSet<const QObject*>& seen) {
+  if (seen.contains(object)) return;
+  seen.insert(object);
+  ++count.objects;
+  if (object->metaObject()->className() == std::string_view("vusk::kit::Env")) ++count.envs;
+  for (const QObject* child : object->children()) countTree(child, count, seen);
+  if (const auto* item = qobject_cast<const QQuickItem*>(object)) {
+    ++count.items;
+    if (!item->isVisible()) ++count.hidden;
+    for (const QQuickItem* child : item->childItems()) countTree(child, count, seen);
+  }
 }
 
 // Under Wayland a client cannot place its window: only the size comes back.
@@ -255,6 +278,14 @@ int runProgram(int argc, char** argv) {
                               .row)
                       .data());
       std::fflush(stdout);
+      if (qEnvironmentVariableIsSet("VUSK_BENCH_COUNT")) {
+        TreeCount count;
+        QSet<const QObject*> seen;
+        countTree(window, count, seen);
+        countTree(window->contentItem(), count, seen);
+        std::fprintf(stderr, "objects %ld, items %ld, hidden items %ld, envs %ld\n", count.objects,
+                     count.items, count.hidden, count.envs);
+      }
       QTimer::singleShot(0, &app, &QGuiApplication::quit);
     }
   });

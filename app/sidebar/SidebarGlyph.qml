@@ -13,49 +13,54 @@ Item {
     property string text
     readonly property color tint: Kit.alpha(Env.theme.sidebarText, 0.62)
 
-    // Only the glyph shown gives the size, and each one is centred, so a small symbol lines up
-    // with the title rather than with the top of a text line that is not drawn.
-    readonly property Item shown: kind === "presence" ? presenceDot : kind === "symbol" ? symbolIcon
-                                : kind === "dot" ? colourDot : textGlyph
+    // Only the glyph of the kind is made, so it alone gives the size; it is centred, so a small
+    // symbol lines up with the title rather than with the top of a text line that is not drawn.
     implicitWidth: Math.max(SidebarKit.glyphWidth(LayoutScale.value), shown.width)
     implicitHeight: Math.max(shown.height, 1)
 
-    PresenceDot {
+    Loader {
+        id: shown
+        anchors.centerIn: parent
+        sourceComponent: glyph.kind === "presence" ? presenceDot : glyph.kind === "symbol" ? symbolIcon
+                       : glyph.kind === "dot" ? colourDot : textGlyph
+    }
+
+    Component {
         id: presenceDot
-        objectName: "presenceGlyph"
-        anchors.centerIn: parent
-        visible: glyph.kind === "presence"
-        online: glyph.online
-        color: Env.theme.sidebarText
-        size: 8
+        PresenceDot {
+            objectName: "presenceGlyph"
+            online: glyph.online
+            color: Env.theme.sidebarText
+            size: 8
+        }
     }
-    SymbolIcon {
+    Component {
         id: symbolIcon
-        objectName: "symbolGlyph"
-        anchors.centerIn: parent
-        visible: glyph.kind === "symbol"
-        name: glyph.kind === "symbol" ? glyph.symbol : ""
-        size: 12
-        color: glyph.tint
+        SymbolIcon {
+            objectName: "symbolGlyph"
+            name: glyph.symbol
+            size: 12
+            color: glyph.tint
+        }
     }
-    Rectangle {
+    Component {
         id: colourDot
-        objectName: "dotGlyph"
-        anchors.centerIn: parent
-        visible: glyph.kind === "dot"
-        width: glyph.kind === "dot" ? Kit.r(8) : 0
-        height: width
-        radius: width / 2
-        color: glyph.dot.length > 0 ? glyph.dot : "transparent"
+        Rectangle {
+            objectName: "dotGlyph"
+            width: Kit.r(8)
+            height: width
+            radius: width / 2
+            color: glyph.dot.length > 0 ? glyph.dot : "transparent"
+        }
     }
-    VText {
+    Component {
         id: textGlyph
-        objectName: "textGlyph"
-        anchors.centerIn: parent
-        visible: glyph.kind === "text"
-        text: glyph.kind === "text" ? glyph.text : ""
-        size: 12
-        weight: Kit.regular
-        color: glyph.tint
+        VText {
+            objectName: "textGlyph"
+            text: glyph.text
+            size: 12
+            weight: Kit.regular
+            color: glyph.tint
+        }
     }
 }

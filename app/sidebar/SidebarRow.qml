@@ -52,12 +52,17 @@ C.AbstractButton {
             maximumLineCount: 1
             weight: row.e.emphasised ? Kit.semibold : Kit.regular
         }
-        StatusMark {
+        // The status is made while the entry has one.
+        Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: (row.e.emoji ?? "").length > 0
-            width: visible ? implicitWidth : 0
-            value: row.e.emoji ?? ""
-            size: 11
+            active: (row.e.emoji ?? "").length > 0
+            visible: active
+            sourceComponent: Component {
+                StatusMark {
+                    value: row.e.emoji ?? ""
+                    size: 11
+                }
+            }
         }
     }
 
@@ -122,21 +127,27 @@ C.AbstractButton {
             size: 11
             color: Kit.alpha(Env.theme.sidebarText, 0.62)
         }
-        Rectangle {
-            objectName: "badge"
-            visible: (row.e.badge ?? "").length > 0
+        // The badge is made while the entry has one.
+        Loader {
+            active: (row.e.badge ?? "").length > 0
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            width: badgeText.implicitWidth + 2 * Kit.r(6)
-            height: badgeText.implicitHeight + 2 * Kit.r(1)
-            radius: height / 2
-            color: Env.theme.accent
-            VText {
-                id: badgeText
-                anchors.centerIn: parent
-                text: row.e.badge ?? ""
-                size: 11
-                weight: Kit.semibold
-                color: Env.theme.onAccent
+            sourceComponent: Component {
+                Rectangle {
+                    objectName: "badge"
+                    width: badgeText.implicitWidth + 2 * Kit.r(6)
+                    height: badgeText.implicitHeight + 2 * Kit.r(1)
+                    radius: height / 2
+                    color: Env.theme.accent
+                    VText {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: row.e.badge ?? ""
+                        size: 11
+                        weight: Kit.semibold
+                        color: Env.theme.onAccent
+                    }
+                }
             }
         }
     }

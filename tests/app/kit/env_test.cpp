@@ -45,6 +45,28 @@ TEST(Env, EachKeyComesFromTheNearestAncestorThatSetsIt) {
   EXPECT_EQ(themeChanged.count(), 2);
 }
 
+TEST(Env, FollowsThroughItemsThatHaveNoneAsTheyMove) {
+  QQuickItem first, second, middle, leaf;
+  middle.setParentItem(&first);
+  leaf.setParentItem(&middle);
+  Env::of(&first)->setTextScale(1.5);
+  Env::of(&second)->setTextScale(3.0);
+  Env* env = Env::of(&leaf);
+  EXPECT_EQ(env->textScale(), 1.5);
+  EXPECT_EQ(middle.findChild<Env*>(), nullptr);  // passed through, not given one
+
+  QSignalSpy scaleChanged(env, &Env::textScaleChanged);
+  middle.setParentItem(&second);  // the item between moves: the leaf takes its new tree's keys
+  EXPECT_EQ(env->textScale(), 3.0);
+  Env::of(&middle)->setTextScale(2.0);  // a key set later between them reaches the leaf
+  EXPECT_EQ(env->textScale(), 2.0);
+  middle.setParentItem(nullptr);
+  EXPECT_EQ(env->textScale(), 2.0);
+  Env::of(&middle)->resetTextScale();
+  EXPECT_EQ(env->textScale(), 1.0);
+  EXPECT_EQ(scaleChanged.count(), 3);
+}
+
 class PaneTest : public testing::Test {
  protected:
   void SetUp() override {
