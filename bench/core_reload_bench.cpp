@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
+#include <fstream>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -67,19 +69,45 @@ void BM_Sidebar(benchmark::State& state) {
 }
 BENCHMARK(BM_Sidebar)->Unit(benchmark::kMicrosecond);
 
+// The resident pages of every mapping of the file, in KiB.
+double mapped_kib(const std::string& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool in = false;
+  double kib = 0;
+  while (std::getline(smaps, line)) {
+    if (line.find_first_of(' ') < line.find(':')) {  // a mapping's own line
+      in = line.ends_with(" " + path);
+    } else if (in && line.starts_with("Rss:")) {
+      kib += std::stod(line.substr(4));
+    }
+  }
+  return kib;
+}
+
 // The sidebar as the app's start reads it: on a store just opened, which has counted nothing yet.
+// With what the build leaves in memory: the file's pages it mapped and SQLite's heap it took.
 void BM_SidebarOnAFreshStore(benchmark::State& state) {
   const std::string path = fixture().dir.file("data") + "/vusk.sqlite";
   const DateTime now = DateTime::from_unix_seconds(1'800'000'000);
+  double mapped = 0, heap = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const double mapped_before = mapped_kib(path);
+    const auto heap_before = sqlite3_memory_used();
     auto store = Store::open(path);
     if (!store) throw std::runtime_error(store.error().text());
     state.ResumeTiming();
     auto model = sidebar::build(*store, kWs, kMe, {}, now);
     if (!model || model->channels.size() != kChannels) throw std::runtime_error("the read failed");
     benchmark::DoNotOptimize(model);
+    state.PauseTiming();
+    mapped = mapped_kib(path) - mapped_before;
+    heap = static_cast<double>(sqlite3_memory_used() - heap_before);
+    state.ResumeTiming();
   }
+  state.counters["mapped_MiB"] = mapped / 1024.0;
+  state.counters["sqlite_heap_MiB"] = heap / (1024.0 * 1024.0);
   // The cache's size, and the part of it the counts' index takes.
   auto store = Store::open(path);
   if (!store) throw std::runtime_error(store.error().text());

@@ -6,7 +6,8 @@ namespace vusk {
 class VuskClient;
 
 // Gives back the pages of the cache file that reads have mapped (they count in the process's
-// resident memory while mapped), in the background; reads after it read as before.
+// resident memory while mapped), in the background. A client's reads map nothing until its first
+// call (the start stays small); after it they map the file again, which is faster for long reads.
 void release_cache_memory(const VuskClient& client);
 
 }  // namespace vusk

@@ -272,17 +272,36 @@ struct CountMemo {
     std::optional<Uuid> person;
     std::int64_t after = 0;
     Counts counts;
-    std::unordered_map<std::string, std::uint8_t> adds;  // messages that add something
+    std::unordered_map<Uuid, std::uint8_t> adds;  // messages that add something
   };
   std::unordered_map<std::string, Entry> channels;
 };
 
+// A channel's memo holds an entry for each unread message, so it keys them by the id's 16 bytes,
+// not its text. An id not in canonical text has no key: its channel is counted afresh each time.
+std::optional<Uuid> memo_key(std::string_view id) {
+  if (id.size() != 36) return std::nullopt;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  }
+  auto parsed = Uuid::parse(id);
+  if (!parsed) return std::nullopt;
+  return *parsed;
+}
+
 // Counts the changed messages again: each one's old share out, its new share (if it is still in
-// the channel and after the mark) in.
-Result<void> recount(SidebarReads& reads, const std::string& channel_id,
+// the channel and after the mark) in. False, with the entry as it was, where a changed id has no
+// key.
+Result<bool> recount(SidebarReads& reads, const std::string& channel_id,
                      const std::vector<std::string>& changed, CountMemo::Entry& e) {
-  for (const std::string& id : changed) {
-    VUSK_TRY(const auto text, reads.message_text_if(id, channel_id, e.after));
+  if (!std::all_of(changed.begin(), changed.end(),
+                   [](const std::string& id) { return memo_key(id).has_value(); }))
+    return false;
+  for (const std::string& text_id : changed) {
+    const Uuid id = *memo_key(text_id);
+    VUSK_TRY(const auto text, reads.message_text_if(text_id, channel_id, e.after));
     std::uint8_t now = kAddsNothing;
     if (text) {
       VUSK_TRY(const std::uint8_t adds, adds_of(*text, e.person));
@@ -298,7 +317,7 @@ Result<void> recount(SidebarReads& reads, const std::string& channel_id,
       e.adds.erase(found);
     }
   }
-  return {};
+  return true;
 }
 
 Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
@@ -314,17 +333,21 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
     if (e.person == person && e.after == after) {
       if (e.mark == changes) return e.counts;
       if (const auto changed = reads.store().channel_changes_since(channel_id, e.mark)) {
-        if (auto done = recount(reads, channel_id, *changed, e); !done) {
+        auto done = recount(reads, channel_id, *changed, e);
+        if (!done) {
           memo.erase(found);
           return std::unexpected(std::move(done).error());
         }
-        e.mark = changes;
-        return e.counts;
+        if (*done) {
+          e.mark = changes;
+          return e.counts;
+        }
       }
     }
   }
   CountMemo::Entry e{changes, person, after, {}, {}};
   std::optional<CoreError> broken;
+  bool keyed = true;
   const std::string me = person ? person->str() : std::string();
   const auto count = [&](const SidebarReads::CountRow& row) {
     if (broken) return;
@@ -335,12 +358,20 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
     }
     if (*adds == kAddsNothing) return;
     tally(e.counts, *adds, true);
-    e.adds.emplace(std::string(row.id), *adds);
+    if (const auto key = memo_key(row.id)) {
+      e.adds.emplace(*key, *adds);
+    } else {
+      keyed = false;
+    }
   };
   VUSK_TRY_VOID(reads.messages_since(channel_id, after, count));
   if (broken) return std::unexpected(std::move(*broken));
   const Counts counts = e.counts;
-  memo[channel_id] = std::move(e);
+  if (keyed) {
+    memo[channel_id] = std::move(e);
+  } else {
+    memo.erase(channel_id);
+  }
   return counts;
 }
 

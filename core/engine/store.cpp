@@ -140,9 +140,11 @@ bool Statement::is_null(int column) const {
 
 namespace {
 
-// Reads map the file rather than copy pages through SQLite's small page cache: counting a
-// workspace's unread messages touches more pages than that cache holds, and copied through a
-// page cache of any size the counts took half as long again.
+// Once the app has come to rest, reads map the file rather than copy pages through SQLite's
+// small page cache: a screen's long reads run faster so. The start reads without the mapping:
+// each page read through it maps the pages around it too, 64 KiB in all (the kernel's
+// fault-around), and the first unread counts, which read every message's entry in their index,
+// then held about 30 MiB where the page cache holds 2.
 constexpr const char* kMapFile = "PRAGMA mmap_size = 268435456;";
 // Unmapped and mapped again, the file keeps none of the pages the mapping had read.
 constexpr const char* kUnmapFile = "PRAGMA mmap_size = 0;";
@@ -537,7 +539,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   sqlite3_busy_timeout(handle, static_cast<int>(busy_timeout.count()));
 
   VUSK_TRY_VOID(db.exec(kPrepare));
-  VUSK_TRY_VOID(db.exec(kMapFile));
+  VUSK_TRY_VOID(db.exec(kUnmapFile));
   std::int64_t version = 0;
   {
     VUSK_TRY(auto statement, db.prepare("PRAGMA user_version"));

@@ -191,7 +191,9 @@ class Store {
 
   // Lets go of the file's pages that reads have mapped: they count in the process's resident
   // memory while mapped, and stay in the system's file cache, so the next read maps them again
-  // without reading the disk. Waits for a read still holding mapped pages to end.
+  // without reading the disk. Waits for a read still holding mapped pages to end. Until its
+  // first call, reads copy pages through SQLite's page cache and map nothing; from then on they
+  // map the file.
   Result<void> release_mapping();
 
   // --- Session generation. Bumped (under the cache lock) whenever the session changes; work

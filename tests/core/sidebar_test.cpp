@@ -238,6 +238,16 @@ TEST_F(SidebarTest, ChangedMessagesCountAgainAloneOrTheChannelWhole) {
   for (unsigned i = 0; i < 100; ++i) message(100 + i, general, kBob, 300 + i);
   message(40, general, kCarol, 200, {}, {}, true);
   EXPECT_EQ(counts(), (sidebar::Counts{102, 2}));
+
+  // One whose id is not in canonical text counts as well, and so do its changes.
+  message(41, general, kCarol, 201, {kMe});
+  const auto sql = [&](const char* statement) {
+    ASSERT_TRUE(store->db().exec(fmt::format(fmt::runtime(statement), id(41).str()).c_str()));
+  };
+  sql("UPDATE objects SET id = upper(id) WHERE id = '{}'");
+  EXPECT_EQ(counts(), (sidebar::Counts{103, 3}));
+  sql("UPDATE objects SET data = json_set(data, '$.deleted', json('true')) WHERE id = upper('{}')");
+  EXPECT_EQ(counts(), (sidebar::Counts{102, 2}));
 }
 
 // The counts read an index of each message's count fields; a text the index cannot take as the

@@ -395,8 +395,9 @@ TEST_F(StoreTest, KeyValues) {
   EXPECT_EQ(store.get_kv("it's").value(), std::optional<std::string>("'); DROP TABLE kv; --"));
 }
 
-// The app lets go of the mapping whenever it rests, between any two reads or writes.
-TEST_F(StoreTest, LettingGoOfTheMappingUnmapsTheFileUntilTheNextRead) {
+// The start reads without the mapping; the app lets go of it whenever it rests, between any two
+// reads or writes, and from its first rest on reads map the file.
+TEST_F(StoreTest, ReadsMapTheFileFromTheFirstLettingGoUntilTheNext) {
   Store store = open();
   const auto mapped = [&] {
     std::ifstream maps("/proc/self/maps");
@@ -406,8 +407,12 @@ TEST_F(StoreTest, LettingGoOfTheMappingUnmapsTheFileUntilTheNextRead) {
     return false;
   };
   ASSERT_TRUE(store.set_kv("k", "a"));
-  // Pages still in the log are read from it; those in the file through the mapping.
+  // Pages still in the log are read from it; those in the file through the mapping, if any.
   ASSERT_TRUE(store.db().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+  EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("a"));
+  EXPECT_FALSE(mapped());
+  ASSERT_TRUE(store.release_mapping());
+  EXPECT_FALSE(mapped());
   EXPECT_EQ(store.get_kv("k").value(), std::optional<std::string>("a"));
   EXPECT_TRUE(mapped());
   ASSERT_TRUE(store.release_mapping());
