@@ -60,12 +60,14 @@ Column {
                 id: files
                 y: Kit.r(4)
                 spacing: Kit.r(6)
+                // Through the composer: inside this component, a bare `state` is the item's own.
                 Repeater {
-                    model: state.files
+                    objectName: "fileChips"
+                    model: composer.state.files
                     FileChip {
                         required property var modelData
                         file: modelData
-                        onRemoved: state.remove(modelData.id)
+                        onRemoved: composer.state.remove(modelData.id)
                     }
                 }
             }

@@ -247,6 +247,21 @@ Item {
             screen.composer.state.filesChanged.disconnect(watch)
         }
 
+        // Dropped files wait as chips in the composer's strip, and a chip's remove takes its file.
+        function test_pendingFilesShowAsChips() {
+            open("design")
+            const state = screen.composer.state
+            screen.dropped = screen.logic.fileUrls([Qt.url("file:///nonexistent-vusk-test/a.png"),
+                                                    Qt.url("file:///nonexistent-vusk-test/b.pdf")])
+            // Before any upload fails: nothing has run the event loop since the drop.
+            const chips = findChild(screen.composer, "fileChips")
+            verify(chips !== null)
+            compare(chips.count, 2)
+            chips.itemAt(0).removed()
+            compare(state.files.length, 1)
+            tryCompare(state.files, "length", 0)
+        }
+
         // The open panel is made as the person attaches, for several files, and made again at
         // the next attach once the first was closed.
         function test_attachOpensAPanelForFiles() {
