@@ -23,7 +23,10 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +79,33 @@ std::pair<double, int> childrenMiB(const QString& pid) {
   return {sum, count};
 }
 
+// Messages in the third channel that mention the person, one an hour in the hours before now, as
+// the changes after the mix's `mix_size`: the mix's own objects are all older than the inbox
+// looks back, so these are the items the inbox shows. Only the walk adds them; the benchmarks
+// that share the mix read it as it is.
+std::vector<Change> recentMentions(std::size_t mix_size) {
+  constexpr int kMentions = 5;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  std::vector<Change> out;
+  for (int i = 0; i < kMentions; ++i) {
+    Message m = mix_message(kMessages + i);
+    m.channel_id = channel_id(2);
+    m.author_id = user_id(1 + i);
+    m.author_name = fmt::format("Person {}", 1 + i);
+    m.parent_id.reset();
+    m.pinned_by.reset();
+    m.pinned_at.reset();
+    m.mentions = {kMe};
+    m.body = fmt::format("@Person 0 could you look at this, number {}?", i);
+    m.created_at = DateTime::from_unix_seconds(now - 3'600 * (kMentions - i));
+    out.push_back({static_cast<std::int64_t>(mix_size + out.size()) + 1, EntityKind::message, m.id,
+                   ChangeOp::upsert, json::to_value(m)});
+  }
+  return out;
+}
+
 // The profile as the app finds it: the workspace cached, the person's session saved, their
 // token in the credential store and the workspace remembered.
 struct Profile {
@@ -92,7 +122,9 @@ struct Profile {
     session.workspaces.push_back(w);
     session.token = "walk-token";
     auto client = VuskClient::create("http://127.0.0.1:9", folder, options()).value();
-    bench::seed_cache(*client, kWorkspace, workspace_changes(), kBatch, session);
+    std::vector<Change> changes = workspace_changes();
+    std::ranges::move(recentMentions(changes.size()), std::back_inserter(changes));
+    bench::seed_cache(*client, kWorkspace, changes, kBatch, session);
     (void)credentials->write(credential_folder(folder), session.token);
   }
   [[nodiscard]] ClientOptions options() const {
@@ -229,8 +261,8 @@ std::vector<Step> walk() {
       {"inbox_item",
        [](App& a) {
          auto& inbox = *a.core().state<inbox::InboxState>();
-         if (!inbox.inboxItems().empty())
-           inbox.select(QString::fromStdString(inbox.inboxItems().front().id));
+         if (inbox.inboxItems().empty()) qFatal("the inbox shows no item to open");
+         inbox.select(QString::fromStdString(inbox.inboxItems().front().id));
        }},
       {"project",
        [](App& a) {
