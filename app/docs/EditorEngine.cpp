@@ -2,9 +2,11 @@
 
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
+#include <sys/mman.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QQuickWindow>
 
 #include "app/docs/EditorLog.h"
@@ -33,6 +35,28 @@ QCoro::Task<> readImage(QPointer<app::SessionCore> model, QString id,
   auto pending = app::onMain(model->client()->filePath(parsed->str(), "image"));
   const auto path = co_await pending;
   answer(path ? app::qs(*path) : QString());
+}
+
+// The engine's library stays loaded once it was (it cannot be unloaded), and the pages of it that
+// its run touched stay in this process's resident memory, about 60 MB, with no page open and
+// after the engine is let go. They are the file's own, so the system may take them back: what
+// runs later reads what it needs of them again. Pages the process wrote to (relocations) are not
+// the file's and stay.
+void giveBackLibraryPages() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    // "start-end perms offset dev inode path"
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 6 || !fields[5].contains("libQt6WebEngine")) continue;
+    const qsizetype dash = fields[0].indexOf('-');
+    bool read = false;
+    bool readEnd = false;
+    const auto start = fields[0].left(dash).toULongLong(&read, 16);
+    const auto end = fields[0].mid(dash + 1).toULongLong(&readEnd, 16);
+    if (read && readEnd && end > start)
+      (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_PAGEOUT);
+  }
 }
 
 }  // namespace
@@ -90,16 +114,22 @@ EditorEngine::EditorEngine(QObject* parent) : QObject(parent) {
   idle_.setSingleShot(true);
   idle_.setInterval(kIdleRelease);
   connect(&idle_, &QTimer::timeout, this, &EditorEngine::stop);
+  codeRest_.setSingleShot(true);
+  codeRest_.setInterval(kCodeRest);
+  connect(&codeRest_, &QTimer::timeout, this, &giveBackLibraryPages);
 }
 
 EditorEngine::Hold EditorEngine::hold() {
   ++holders_;
   idle_.stop();
+  codeRest_.stop();
   return Hold(this);
 }
 
 void EditorEngine::letGo() {
-  if (--holders_ == 0 && profile_) idle_.start();
+  if (--holders_ > 0 || !profile_) return;
+  idle_.start();
+  codeRest_.start();
 }
 
 QObject* EditorEngine::profile(const app::EditorWebMaker& maker) {
@@ -117,8 +147,11 @@ void EditorEngine::useModel(app::SessionCore* model) { model_ = model; }
 void EditorEngine::stop() {
   if (holders_ > 0 || !profile_) return;
   // The heap keeps what is freed for the app's own reuse (main sets it so); what the engine held
-  // goes back to the system, once, when its profile is gone.
-  connect(profile_, &QObject::destroyed, this, [] { malloc_trim(0); });
+  // goes back to the system, once, when its profile is gone, with the pages of its library.
+  connect(profile_, &QObject::destroyed, this, [] {
+    malloc_trim(0);
+    giveBackLibraryPages();
+  });
   // Later, not now: the last view's web contents may still be on their way out.
   profile_->deleteLater();
   profile_ = nullptr;

@@ -28,6 +28,10 @@ class EditorEngine : public QObject {
   // Long enough that going from a page to a chat and back keeps the engine warm, short enough
   // that it is gone soon after a person has left the docs.
   static constexpr std::chrono::milliseconds kIdleRelease = std::chrono::minutes(2);
+  // Once the last view and its page process have gone, the engine's library code the run
+  // touched is given back to the system (the engine waits with little of it): a page opened
+  // later reads again what it needs.
+  static constexpr std::chrono::milliseconds kCodeRest = std::chrono::seconds(5);
   // The editor's library, found through the program's run path, where it is installed beside
   // the program, or in the program's folder.
   static constexpr char kLibrary[] = "libvusk_editor.so";
@@ -71,6 +75,7 @@ class EditorEngine : public QObject {
   QObject* profile_ = nullptr;
   QPointer<app::SessionCore> model_;
   QTimer idle_;
+  QTimer codeRest_;
 };
 
 }  // namespace vusk::docs
