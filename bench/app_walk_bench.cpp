@@ -325,6 +325,11 @@ bool editorReady(App& app) {
   return bridge && bridge->ready();
 }
 
+void openPage(App& a) {
+  a.core().setSpace(app::AppSpace::docs);
+  a.core().setSelection(Destination::page(bench::numbered(1, 12).str()));
+}
+
 std::vector<Step> walk() {
   return {
       {"start", [](App&) {}},
@@ -347,12 +352,7 @@ std::vector<Step> walk() {
        }},
       {"task",
        [](App& a) { a.core().setSelection(Destination::issue(bench::numbered(0, 6).str())); }},
-      {"page",
-       [](App& a) {
-         a.core().setSpace(app::AppSpace::docs);
-         a.core().setSelection(Destination::page(bench::numbered(1, 12).str()));
-       },
-       editorReady},
+      {"page", openPage, editorReady},
       {"calendar_week",
        [](App& a) {
          a.core().open(app::AppSpace::calendar);
@@ -429,6 +429,8 @@ void BM_WalkEverySpace(benchmark::State& state) {
     state.counters["released_MiB"] = released.appRss;
     state.counters["released_children_MiB"] = released.childrenRss;
     state.counters["released_pss_MiB"] = released.pss;
+    // The page opened again starts the engine anew.
+    state.counters["reopened_ready_ms"] = app.untilDrawn(openPage, editorReady).second;
   }
 }
 BENCHMARK(BM_WalkEverySpace)->Unit(benchmark::kMillisecond)->Iterations(1);
