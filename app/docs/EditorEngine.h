@@ -3,9 +3,11 @@
 // this process, and page processes beside it. None of it is there at start: the library holding
 // the editor's view (app/editor, which alone links the engine) is loaded when the first page is
 // shown, and the engine's profile is made for the first editor view and dropped once no view has
-// been open for `kIdleRelease`, which ends the page processes; the next page opened makes a new
-// one. An engine that was let go costs the first page opened after it a longer load, nothing
-// else: the view shows the same while it loads.
+// been open for `kIdleRelease`; the next page opened makes a new one. The page process ends with
+// the last view, and the library's code goes back to the system soon after (`kCodeRest`), so
+// what stays of the engine while no page is open is about 30 MB: its heap, its threads and the
+// library's written pages. An engine that was let go costs the first page opened after it a longer
+// load, nothing else: the view shows the same while it loads.
 
 #include <QObject>
 #include <QPointer>
