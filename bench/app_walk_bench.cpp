@@ -111,7 +111,9 @@ struct Held {
   int children = 0;
 };
 Held heldBy(const QString& pid) {
-  Held held{.appRss = residentMiB(pid), .pss = proportionalMiB(pid)};
+  Held held;
+  held.appRss = residentMiB(pid);
+  held.pss = proportionalMiB(pid);
   for (const QString& child : descendants(pid)) {
     held.childrenRss += residentMiB(child);
     held.pss += proportionalMiB(child);

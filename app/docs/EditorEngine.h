@@ -64,6 +64,7 @@ class EditorEngine : public QObject {
   [[nodiscard]] int holders() const { return holders_; }
   [[nodiscard]] const QTimer& idleTimer() const { return idle_; }
   void setIdleDelay(std::chrono::milliseconds delay) { idle_.setInterval(delay); }
+  void setCodeRestDelay(std::chrono::milliseconds delay) { codeRest_.setInterval(delay); }
 
  Q_SIGNALS:
   void runningChanged();
