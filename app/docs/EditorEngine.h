@@ -3,9 +3,11 @@
 // this process, and page processes beside it. None of it is there at start: the library holding
 // the editor's view (app/editor, which alone links the engine) is loaded when the first page is
 // shown, and the engine's profile is made for the first editor view and dropped once no view has
-// been open for `kIdleRelease`, which ends the page processes; the next page opened makes a new
-// one. An engine that was let go costs the first page opened after it a longer load, nothing
-// else: the view shows the same while it loads.
+// been open for `kIdleRelease`; the next page opened makes a new one. The page process ends with
+// the last view, and the library's code goes back to the system soon after (`kCodeRest`), so
+// what stays of the engine while no page is open is about 30 MB: its heap, its threads and the
+// library's written pages. An engine that was let go costs the first page opened after it a longer
+// load, nothing else: the view shows the same while it loads.
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +30,10 @@ class EditorEngine : public QObject {
   // Long enough that going from a page to a chat and back keeps the engine warm, short enough
   // that it is gone soon after a person has left the docs.
   static constexpr std::chrono::milliseconds kIdleRelease = std::chrono::minutes(2);
+  // Once the last view and its page process have gone, the engine's library code the run
+  // touched is given back to the system (the engine waits with little of it): a page opened
+  // later reads again what it needs.
+  static constexpr std::chrono::milliseconds kCodeRest = std::chrono::seconds(5);
   // The editor's library, found through the program's run path, where it is installed beside
   // the program, or in the program's folder.
   static constexpr char kLibrary[] = "libvusk_editor.so";
@@ -58,6 +64,7 @@ class EditorEngine : public QObject {
   [[nodiscard]] int holders() const { return holders_; }
   [[nodiscard]] const QTimer& idleTimer() const { return idle_; }
   void setIdleDelay(std::chrono::milliseconds delay) { idle_.setInterval(delay); }
+  void setCodeRestDelay(std::chrono::milliseconds delay) { codeRest_.setInterval(delay); }
 
  Q_SIGNALS:
   void runningChanged();
@@ -71,6 +78,7 @@ class EditorEngine : public QObject {
   QObject* profile_ = nullptr;
   QPointer<app::SessionCore> model_;
   QTimer idle_;
+  QTimer codeRest_;
 };
 
 }  // namespace vusk::docs

@@ -82,6 +82,10 @@ class DocsDriver : public vusk::test::LiveDriver {
   Q_INVOKABLE void setEngineIdleMs(int ms) {
     vusk::docs::EditorEngine::shared().setIdleDelay(std::chrono::milliseconds(ms));
   }
+  // Its wait before its library's code is given back.
+  Q_INVOKABLE void setEngineCodeRestMs(int ms) {
+    vusk::docs::EditorEngine::shared().setCodeRestDelay(std::chrono::milliseconds(ms));
+  }
   // Whether the web engine's library is in this process yet.
   Q_INVOKABLE bool webEngineLoaded() const {
     QFile maps(QStringLiteral("/proc/self/maps"));
