@@ -28,6 +28,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSize>
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -446,7 +447,8 @@ void BM_PopoutReload(benchmark::State& state) {
 }
 BENCHMARK(BM_PopoutReload)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-const char kPopout[] = R"(
+// A chat window of `sceneWidth` by `sceneHeight` over the pane `scenePane`, as a pop-out shows it.
+const char kChatScene[] = R"(
 import QtQuick
 import QtQuick.Window
 import Vusk
@@ -454,14 +456,38 @@ import Vusk.Kit
 import Vusk.Chat
 
 Window {
-    width: 560; height: 720
+    width: sceneWidth; height: sceneHeight
     color: Env.theme.window
     Env.foreground: Env.theme.text
-    Env.chatPane: popPane
-    ChatWindow { anchors.fill: parent; channelId: popChannel; pane: popPane }
+    Env.chatPane: scenePane
+    ChatWindow { anchors.fill: parent; channelId: sceneChannel; pane: scenePane }
     ModalHost {}
 }
 )";
+
+// One timed iteration: its wall time since `timer` started and the thread's CPU since `cpu0`.
+void timed(benchmark::State& state, const QElapsedTimer& timer, double cpu0,
+           std::vector<double>& wall, std::vector<double>& cpu) {
+  const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  wall.push_back(spent);
+  cpu.push_back(thread_ms() - cpu0);
+  state.SetIterationTime(spent / 1e3);
+}
+
+// The scene above in `context` (which must outlive it), or none with the bench skipped.
+std::unique_ptr<QQuickWindow> chatWindow(benchmark::State& state, Scene& s, QQmlContext& context,
+                                         chat::ChatPane& pane, QSize size) {
+  context.setContextProperty(QStringLiteral("scenePane"), &pane);
+  context.setContextProperty(QStringLiteral("sceneChannel"),
+                             QString::fromStdString(kChannel.str()));
+  context.setContextProperty(QStringLiteral("sceneWidth"), size.width());
+  context.setContextProperty(QStringLiteral("sceneHeight"), size.height());
+  QQmlComponent component(&s.engine());
+  component.setData(kChatScene, QUrl(QStringLiteral("qrc:/bench/ChatScene.qml")));
+  std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create(&context)));
+  if (!window) state.SkipWithError(qPrintable(component.errorString()));
+  return window;
+}
 
 // From the click (the window's making) to its first frame, over a pane its attach loaded.
 void BM_PopoutFirstFrame(benchmark::State& state) {
@@ -474,25 +500,14 @@ void BM_PopoutFirstFrame(benchmark::State& state) {
     chat::ChatPane pane(kChannel.str());
     pane.load(s.client(), kWorkspace.str());
     QQmlContext context(s.engine().rootContext());
-    context.setContextProperty(QStringLiteral("popPane"), &pane);
-    context.setContextProperty(QStringLiteral("popChannel"),
-                               QString::fromStdString(kChannel.str()));
-    QQmlComponent component(&s.engine());
-    component.setData(kPopout, QUrl(QStringLiteral("qrc:/bench/PopoutScene.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create(&context)));
-    if (!window) {
-      state.SkipWithError(qPrintable(component.errorString()));
-      return;
-    }
+    auto window = chatWindow(state, s, context, pane, QSize(560, 720));
+    if (!window) return;
     bool swapped = false;
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
     window->show();
     while (!swapped && timer.elapsed() < 5000)
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    wall.push_back(spent);
-    cpu.push_back(thread_ms() - cpu0);
-    state.SetIterationTime(spent / 1e3);
+    timed(state, timer, cpu0, wall, cpu);
     window.reset();
     QCoreApplication::processEvents();
   }
@@ -518,23 +533,6 @@ void countTree(QObject* object, Tree& tree) {
   for (QObject* child : object->children()) countTree(child, tree);
 }
 
-const char kWide[] = R"(
-import QtQuick
-import QtQuick.Window
-import Vusk
-import Vusk.Kit
-import Vusk.Chat
-
-Window {
-    width: 1200; height: 800
-    color: Env.theme.window
-    Env.foreground: Env.theme.text
-    Env.chatPane: widePane
-    ChatWindow { anchors.fill: parent; channelId: wideChannel; pane: widePane }
-    ModalHost {}
-}
-)";
-
 // A channel screen wide enough for the thread beside it: the objects its first frame holds, then
 // a thread's first opening, from the call to the frame that shows it.
 void BM_ThreadFirstOpen(benchmark::State& state) {
@@ -546,16 +544,8 @@ void BM_ThreadFirstOpen(benchmark::State& state) {
     chat::ChatPane pane(kChannel.str());
     pane.load(s.client(), kWorkspace.str());
     QQmlContext context(s.engine().rootContext());
-    context.setContextProperty(QStringLiteral("widePane"), &pane);
-    context.setContextProperty(QStringLiteral("wideChannel"),
-                               QString::fromStdString(kChannel.str()));
-    QQmlComponent component(&s.engine());
-    component.setData(kWide, QUrl(QStringLiteral("qrc:/bench/WideScene.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create(&context)));
-    if (!window) {
-      state.SkipWithError(qPrintable(component.errorString()));
-      return;
-    }
+    auto window = chatWindow(state, s, context, pane, QSize(1200, 800));
+    if (!window) return;
     bool swapped = false;
     QObject::connect(window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
     const auto waitForFrame = [&] {
@@ -579,10 +569,7 @@ void BM_ThreadFirstOpen(benchmark::State& state) {
     const double cpu0 = thread_ms();
     s.chat().openThread(&pane, root);
     waitForFrame();
-    const double spent = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    wall.push_back(spent);
-    cpu.push_back(thread_ms() - cpu0);
-    state.SetIterationTime(spent / 1e3);
+    timed(state, timer, cpu0, wall, cpu);
     window.reset();
     QCoreApplication::processEvents();
   }
