@@ -199,6 +199,9 @@ Item {
             model: peopleList.rows
             // Rows scrolled out are kept for those scrolled in: a long list makes only a screenful.
             reuseItems: true
+            // The list shows no highlight; left to follow the current row, the view's empty one
+            // would ease to each new row width (as the profile pane opens), drawing frame after frame.
+            highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
             C.ScrollBar.vertical: C.ScrollBar { policy: C.ScrollBar.AsNeeded }
             delegate: Item {

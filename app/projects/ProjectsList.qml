@@ -54,6 +54,7 @@ Item {
     ListView {
         id: lines
         objectName: "lines"
+        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.top: columns.bottom
         anchors.left: parent.left
         anchors.right: parent.right

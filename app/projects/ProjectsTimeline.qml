@@ -76,6 +76,7 @@ Item {
         ListView {
             id: list
             objectName: "lines"
+            highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
             anchors.fill: parent
             clip: true
             boundsBehavior: Flickable.StopAtBounds
