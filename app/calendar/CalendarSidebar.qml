@@ -10,7 +10,6 @@ import Vusk.Calendar
 ListView {
     id: root
     objectName: "calendarSidebar"
-    highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
     readonly property CalendarState calendar: CalendarState
     readonly property color muted: Kit.alpha(Env.theme.sidebarText, 0.62)
 

@@ -51,7 +51,6 @@ Item {
     ListView {
         id: list
         objectName: "chatList"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right

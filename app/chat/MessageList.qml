@@ -64,7 +64,6 @@ Item {
     ListView {
         id: view
         objectName: "messageList"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         // A short conversation starts at the top; a long one fills the height.
         width: parent.width
         Binding on height {

@@ -163,7 +163,6 @@ FocusScope {
         ListView {
             id: list
             objectName: "list"
-            highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
             width: parent.width
             height: Math.min(contentHeight, Kit.r(440))
             clip: true

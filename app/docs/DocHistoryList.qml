@@ -33,7 +33,6 @@ Rectangle {
     ListView {
         id: view
         objectName: "versionRows"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.fill: parent
         anchors.margins: Kit.r(8)
         anchors.bottomMargin: footer.height + Kit.r(8)

@@ -56,7 +56,6 @@ Item {
     ListView {
         id: list
         objectName: "docsList"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -66,7 +66,6 @@ Rectangle {
     ListView {
         id: list
         objectName: "trashList"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         visible: !trash.empty
         anchors.top: header.bottom
         anchors.bottom: parent.bottom

@@ -12,7 +12,6 @@ Rectangle {
     ListView {
         id: list
         objectName: "docsTree"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.fill: parent
         anchors.leftMargin: Kit.r(6)
         anchors.rightMargin: Kit.r(6)

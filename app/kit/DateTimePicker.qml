@@ -117,7 +117,6 @@ PopoverCard {
         ListView {
             id: times
             objectName: "times"
-            highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
             width: picker.width - monthGrid.width - 2 * Kit.r(16)
             height: Kit.r(268)
             clip: true

@@ -68,7 +68,6 @@ Column {
     // Only the rows in view are made, so a list of thousands of people opens at once.
     ListView {
         id: scroller
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         width: list.width - 2 * list.padding
         height: Math.min(contentHeight, Kit.r(280))
         clip: true

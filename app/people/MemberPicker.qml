@@ -48,7 +48,6 @@ Column {
         ListView {
             id: list
             objectName: "pickerList"
-            highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
             anchors.fill: parent
             anchors.margins: 1
             clip: true

@@ -54,7 +54,6 @@ Item {
     ListView {
         id: lines
         objectName: "lines"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.top: columns.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -25,7 +25,6 @@ Rectangle {
     ListView {
         id: list
         objectName: "reviewRows"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -26,7 +26,6 @@ Rectangle {
         delegate: ListView {
             id: list
             objectName: "settingsList." + modelData
-            highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
             readonly property int column: Math.min(Kit.r(area.pageWidth), detail.width - 2 * Kit.r(24))
             // A page with a long table gives its rows, their delegate and the table's end; the
             // list makes only the rows on screen.

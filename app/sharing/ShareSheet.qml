@@ -179,7 +179,6 @@ ModalPanel {
             ListView {
                 id: peopleList
                 objectName: "peopleList"
-                highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
                 width: parent.width
                 // As tall as its rows, up to the room the modal leaves; a long list scrolls.
                 height: Math.min(contentHeight, Math.max(Kit.r(45) * 3, (isFinite(Env.modalRoom) ? Env.modalRoom : 700) - Kit.r(320)))

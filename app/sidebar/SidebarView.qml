@@ -120,7 +120,6 @@ Rectangle {
     ListView {
         id: list
         objectName: "entries"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         x: Kit.r(10)
         y: frame.y + frame.height + Kit.r(12)
         width: frame.width

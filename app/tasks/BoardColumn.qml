@@ -144,7 +144,6 @@ Rectangle {
             ListView {
                 id: cards
                 objectName: "cards"
-                highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
                 // The list starts a marker's height above the first card, so the marker
                 // before that card is drawn rather than clipped.
                 x: Kit.r(8)

@@ -45,7 +45,6 @@ Item {
     ListView {
         id: view
         objectName: "rows"
-        highlightFollowsCurrentItem: false  // no highlight shown: its stand-in would ease after resized rows
         anchors.fill: parent
         model: rows
         reuseItems: true
