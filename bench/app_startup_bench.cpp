@@ -187,6 +187,7 @@ enum class Renderer { software, opengl };
 struct Start {
   double exec = 0;  // from the start of the process to the first frame
   double model = 0, qml = 0, frame = 0, residentMiB = 0;  // the app's own, from main
+  double cpu = 0;  // the app's CPU time to the first frame, every thread's and before main too
   std::string root;
 };
 
@@ -230,7 +231,7 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   }
   const QString out = QString::fromUtf8(printed + app.readAllStandardOutput());
   static const QRegularExpression line(QStringLiteral(
-      R"(model (\d+) ms, qml (\d+) ms, first frame (\d+) ms, resident (\d+) KiB, root (\w+))"));
+      R"(model (\d+) ms, qml (\d+) ms, first frame (\d+) ms, resident (\d+) KiB, cpu (\d+) ms, root (\w+))"));
   const auto match = line.match(out);
   if (!match.hasMatch()) throw std::runtime_error("vusk printed no times: " + out.toStdString());
   return {static_cast<double>(exec),
@@ -238,7 +239,8 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
           match.captured(2).toDouble(),
           match.captured(3).toDouble(),
           match.captured(4).toDouble() / 1024.0,
-          match.captured(5).toStdString()};
+          match.captured(5).toDouble(),
+          match.captured(6).toStdString()};
 }
 
 // One profile, display and desktop session for every run: each start finds the cache the last
@@ -271,6 +273,8 @@ void BM_StartToMainViewFirstFrame(benchmark::State& state) {
   state.counters["qml_ms"] = last.qml - last.model;
   state.counters["draw_ms"] = last.frame - last.qml;
   state.counters["resident_MiB"] = last.residentMiB;
+  // On a busy machine the wall times move with the load; the CPU time holds still.
+  state.counters["cpu_ms"] = last.cpu;
 }
 BENCHMARK(BM_StartToMainViewFirstFrame)
     ->ArgName("renderer")

@@ -1,6 +1,7 @@
 #include "app/shell/Program.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -75,6 +76,15 @@ long residentKiB() {
     if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
   std::fclose(status);
   return kib;
+}
+
+// The CPU time the process has used, every thread's, in ms: unlike the wall time it holds still
+// on a busy machine, for the start-up benchmark.
+long cpuMs() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1000L + t.tv_usec / 1000L; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // What the window holds at its first frame, for the start-up benchmark: its objects (attached
@@ -270,13 +280,15 @@ int runProgram(int argc, char** argv) {
       saver.restored();
     });
     if (benchFirstFrame) {
-      std::printf("model %lld ms, qml %lld ms, first frame %lld ms, resident %ld KiB, root %s\n",
-                  static_cast<long long>(modelReady), static_cast<long long>(qmlReady),
-                  static_cast<long long>(sinceStart.elapsed()), residentKiB(),
-                  rowName(rootScreen({model.session().has_value(), model.pendingJoinCode(),
-                                      model.route(), model.setup(), model.workspaceId()})
-                              .row)
-                      .data());
+      std::printf(
+          "model %lld ms, qml %lld ms, first frame %lld ms, resident %ld KiB, cpu %ld ms, "
+          "root %s\n",
+          static_cast<long long>(modelReady), static_cast<long long>(qmlReady),
+          static_cast<long long>(sinceStart.elapsed()), residentKiB(), cpuMs(),
+          rowName(rootScreen({model.session().has_value(), model.pendingJoinCode(), model.route(),
+                              model.setup(), model.workspaceId()})
+                      .row)
+              .data());
       std::fflush(stdout);
       if (qEnvironmentVariableIsSet("VUSK_BENCH_COUNT")) {
         TreeCount count;
