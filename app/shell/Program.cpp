@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <thread>
 
 #include "app/calls/CallViews.h"
@@ -88,9 +88,11 @@ long cpuMs() {
 }
 
 // What the window holds at its first frame, for the start-up benchmark: its objects (attached
-// ones included), its items, the hidden ones, and the environments attached to them.
+// ones included), its items, the hidden ones, and its objects by type (the environments attached
+// to them among those).
 struct TreeCount {
-  long objects = 0, items = 0, hidden = 0, envs = 0;
+  long objects = 0, items = 0, hidden = 0;
+  QHash<QByteArray, int> byType;  // a QML type's objects under its name, without Qt's suffix
 };
 
 // An item's children by item and by object differ (a view's delegates may have no object parent).
@@ -98,7 +100,9 @@ void countTree(const QObject* object, TreeCount& count, QSet<const QObject*>& se
   if (seen.contains(object)) return;
   seen.insert(object);
   ++count.objects;
-  if (object->metaObject()->className() == std::string_view("vusk::kit::Env")) ++count.envs;
+  QByteArray type = object->metaObject()->className();
+  if (const int cut = type.indexOf("_QML"); cut > 0) type.truncate(cut);
+  ++count.byType[type];
   for (const QObject* child : object->children()) countTree(child, count, seen);
   if (const auto* item = qobject_cast<const QQuickItem*>(object)) {
     ++count.items;
@@ -295,8 +299,10 @@ int runProgram(int argc, char** argv) {
         QSet<const QObject*> seen;
         countTree(window, count, seen);
         countTree(window->contentItem(), count, seen);
-        std::fprintf(stderr, "objects %ld, items %ld, hidden items %ld, envs %ld\n", count.objects,
-                     count.items, count.hidden, count.envs);
+        for (auto it = count.byType.cbegin(); it != count.byType.cend(); ++it)
+          std::fprintf(stderr, "type %6d %s\n", it.value(), it.key().constData());
+        std::fprintf(stderr, "objects %ld, items %ld, hidden items %ld, envs %d\n", count.objects,
+                     count.items, count.hidden, count.byType.value("vusk::kit::Env"));
       }
       QTimer::singleShot(0, &app, &QGuiApplication::quit);
     }
