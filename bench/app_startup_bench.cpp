@@ -5,7 +5,7 @@
 // token, as a signed-in person's desktop holds it. The time is taken here from the start of the
 // process to the app's line, so it holds the loading of the libraries before main too; the app
 // prints its own times from main (model made, QML loaded, first frame) and its resident memory.
-// VUSK_BENCH_WRAP (below) starts it under a profiler.
+// VUSK_BENCH_WRAP (below) starts it under a profiler, VUSK_BENCH_APP names another build of it.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -214,8 +214,10 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   // VUSK_BENCH_WRAP runs the app under a profiler, such as "perf record -g -o start.data --"
   // or "heaptrack -o start".
   QStringList command = QProcess::splitCommand(qEnvironmentVariable("VUSK_BENCH_WRAP"));
-  command << QStringLiteral(VUSK_APP_PATH) << QStringLiteral("--profile")
-          << QString::fromLatin1(kProfile);
+  // VUSK_BENCH_APP times another build of the app on this bench's workspace, such as an older
+  // one side by side with this one.
+  const QString path = qEnvironmentVariable("VUSK_BENCH_APP", QStringLiteral(VUSK_APP_PATH));
+  command << path << QStringLiteral("--profile") << QString::fromLatin1(kProfile);
   app.start(command.takeFirst(), command);
   // The app prints its line at the first frame; it quits after that.
   QByteArray printed;
@@ -230,8 +232,9 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
     throw std::runtime_error("vusk did not reach its first frame in 30 s");
   }
   const QString out = QString::fromUtf8(printed + app.readAllStandardOutput());
+  // An app older than its CPU figure prints none.
   static const QRegularExpression line(QStringLiteral(
-      R"(model (\d+) ms, qml (\d+) ms, first frame (\d+) ms, resident (\d+) KiB, cpu (\d+) ms, root (\w+))"));
+      R"(model (\d+) ms, qml (\d+) ms, first frame (\d+) ms, resident (\d+) KiB(?:, cpu (\d+) ms)?, root (\w+))"));
   const auto match = line.match(out);
   if (!match.hasMatch()) throw std::runtime_error("vusk printed no times: " + out.toStdString());
   return {static_cast<double>(exec),
