@@ -1,6 +1,7 @@
 // The design system's speed: the path reader on the icon paths, a symbol drawn in the sizes and
-// colours one view shows it in, and software-rendered frames of a sheet opening, a theme switch and
-// a one-screen scroll of a long list of property rows.
+// colours one view shows it in, the first date a fresh calendar writes, and software-rendered
+// frames of a sheet opening, a theme switch and a one-screen scroll of a long list of property
+// rows.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <QQuickWindow>
 #include <memory>
 
+#include "app/kit/Days.h"
 #include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
@@ -60,6 +62,18 @@ void BM_DrawSymbolInSizesAndColours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 6);
 }
 BENCHMARK(BM_DrawSymbolInSizesAndColours);
+
+// The start writes its first dates with a calendar of its own (the inbox's "March 4"): what
+// that first text costs, the locale's formats made with it.
+void BM_FirstDateOfAFreshCalendar(benchmark::State& state) {
+  const QDateTime noon(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
+  for (auto _ : state) {
+    const vusk::kit::Days days(
+        QTimeZone::utc(), [noon] { return noon; }, QLocale(QLocale::English));
+    benchmark::DoNotOptimize(days.format("MMMMd", noon));
+  }
+}
+BENCHMARK(BM_FirstDateOfAFreshCalendar)->Unit(benchmark::kMicrosecond);
 
 // One window of QML, rendered in software on every grab.
 class Scene {
