@@ -135,7 +135,7 @@ QImage drawSymbol(const QString& name, int side, const QColor& color) {
   // the image reader's thread as well, so one lock guards the renderers and their drawing.
   static QMutex lock;
   static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-  const QMutexLocker locked(&lock);
+  const QMutexLocker<QMutex> locked(&lock);
   auto& renderer = renderers[name];
   if (!renderer) renderer = std::make_shared<QSvgRenderer>(file);
   if (!renderer->isValid()) return image;
