@@ -1,5 +1,7 @@
-// The design system's speed: the path reader on the icon paths, and software-rendered frames of a
-// sheet opening, a theme switch and a one-screen scroll of a long list of property rows.
+// The design system's speed: the path reader on the icon paths, a symbol drawn in the sizes and
+// colours one view shows it in, the first date a fresh calendar writes, and software-rendered
+// frames of a sheet opening, a theme switch and a one-screen scroll of a long list of property
+// rows.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,8 @@
 #include <QQuickWindow>
 #include <memory>
 
+#include "app/kit/Days.h"
+#include "app/kit/Icons.h"
 #include "app/kit/LayoutScale.h"
 #include "app/kit/Modal.h"
 #include "app/kit/SvgPath.h"
@@ -32,6 +36,44 @@ void BM_ReadIconPath(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ReadIconPath)->DenseRange(0, std::size(kPaths) - 1);
+
+// The start draws the same symbol at a few sides and in a few colours (the rail's bell, the
+// sidebar's, a hovered one): one picture per side and colour, as the image cache asks for them.
+void BM_DrawSymbolInSizesAndColours(benchmark::State& state) {
+  const QString name = QStringLiteral("bell");
+  const int sides[] = {12, 13, 16};
+  const QColor colours[] = {QColor(0xffffffff), QColor(0xff5b5f73)};
+  const QImage first = vusk::kit::drawSymbol(name, sides[0], colours[0]);
+  bool inked = false;
+  for (int y = 0; y < first.height(); ++y) {
+    for (int x = 0; x < first.width(); ++x) inked = inked || qAlpha(first.pixel(x, y)) > 0;
+  }
+  if (!inked) {
+    state.SkipWithError("the symbol table is missing: the bell drew nothing");
+    return;
+  }
+  for (auto _ : state) {
+    for (int side : sides) {
+      for (const QColor& colour : colours) {
+        benchmark::DoNotOptimize(vusk::kit::drawSymbol(name, side, colour));
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 6);
+}
+BENCHMARK(BM_DrawSymbolInSizesAndColours);
+
+// The start writes its first dates with a calendar of its own (the inbox's "March 4"): what
+// that first text costs, the locale's formats made with it.
+void BM_FirstDateOfAFreshCalendar(benchmark::State& state) {
+  const QDateTime noon(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
+  for (auto _ : state) {
+    const vusk::kit::Days days(
+        QTimeZone::utc(), [noon] { return noon; }, QLocale(QLocale::English));
+    benchmark::DoNotOptimize(days.format("MMMMd", noon));
+  }
+}
+BENCHMARK(BM_FirstDateOfAFreshCalendar)->Unit(benchmark::kMicrosecond);
 
 // One window of QML, rendered in software on every grab.
 class Scene {

@@ -61,34 +61,35 @@ QString formatWith(const std::unique_ptr<icu::DateFormat>& format, UDate moment)
 
 }  // namespace
 
+// Each format is made when first asked for: ICU's are slow to make, and a start shows only a few.
 struct Days::Formats {
-  explicit Formats(const QLocale& qlocale) : locale(icuLocale(qlocale)) {
-    UErrorCode status = U_ZERO_ERROR;
-    generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) generator.reset();
-    shortDay = skeletonFormat(generator.get(), locale, "EEEMMMd");
-    shortDayYear = skeletonFormat(generator.get(), locale, "EEEMMMdy");
-    month = skeletonFormat(generator.get(), locale, "MMMMy");
-    cell = skeletonFormat(generator.get(), locale, "EEEEMMMMd");
-    time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
-    if (time) time->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-    status = U_ZERO_ERROR;
-    hours.reset(icu::NumberFormat::createInstance(locale, status));
-    if (U_FAILURE(status)) {
-      hours.reset();
-    } else {
-      hours->setMinimumFractionDigits(0);
-      hours->setMaximumFractionDigits(1);
+  explicit Formats(const QLocale& qlocale) : locale(icuLocale(qlocale)) {}
+
+  icu::DateTimePatternGenerator* patterns() {
+    if (!generatorTried) {
+      generatorTried = true;
+      UErrorCode status = U_ZERO_ERROR;
+      generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+      if (U_FAILURE(status)) generator.reset();
     }
+    return generator.get();
   }
 
   const std::unique_ptr<icu::DateFormat>& bySkeleton(const char* skeleton, bool dayPeriod) {
     auto& table = dayPeriod ? bySkeletonText : withoutDayPeriod;
     auto found = table.find(skeleton);
     if (found == table.end())
-      found = table.emplace(skeleton, skeletonFormat(generator.get(), locale, skeleton, dayPeriod))
-                  .first;
+      found =
+          table.emplace(skeleton, skeletonFormat(patterns(), locale, skeleton, dayPeriod)).first;
     return found->second;
+  }
+
+  const std::unique_ptr<icu::DateFormat>& time() {
+    if (!shortTime) {
+      shortTime.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
+      if (shortTime) shortTime->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    }
+    return shortTime;
   }
 
   const std::unique_ptr<icu::DateFormat>& dateAndTime() {
@@ -98,6 +99,21 @@ struct Days::Formats {
       if (mediumShort) mediumShort->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
     }
     return mediumShort;
+  }
+
+  icu::NumberFormat* hours() {
+    if (!hoursTried) {
+      hoursTried = true;
+      UErrorCode status = U_ZERO_ERROR;
+      hoursFormat.reset(icu::NumberFormat::createInstance(locale, status));
+      if (U_FAILURE(status)) {
+        hoursFormat.reset();
+      } else {
+        hoursFormat->setMinimumFractionDigits(0);
+        hoursFormat->setMaximumFractionDigits(1);
+      }
+    }
+    return hoursFormat.get();
   }
 
   icu::RelativeDateTimeFormatter* relative() {
@@ -111,9 +127,10 @@ struct Days::Formats {
   }
 
   icu::Locale locale;
+  bool generatorTried = false, hoursTried = false;
   std::unique_ptr<icu::DateTimePatternGenerator> generator;
-  std::unique_ptr<icu::DateFormat> shortDay, shortDayYear, month, cell, time, mediumShort;
-  std::unique_ptr<icu::NumberFormat> hours;
+  std::unique_ptr<icu::DateFormat> shortTime, mediumShort;
+  std::unique_ptr<icu::NumberFormat> hoursFormat;
   std::map<std::string, std::unique_ptr<icu::DateFormat>, std::less<>> bySkeletonText;
   std::map<std::string, std::unique_ptr<icu::DateFormat>, std::less<>> withoutDayPeriod;
   std::unique_ptr<icu::RelativeDateTimeFormatter> relativeFormat;
@@ -221,7 +238,7 @@ int Days::between(const QDateTime& a, const QDateTime& b) const {
 
 QString Days::longText(QDate day) const {
   const bool far = std::abs(between(today(), day)) > 183;
-  return formatWith(far ? formats_->shortDayYear : formats_->shortDay, utcMoment(day, 0));
+  return formatWith(formats_->bySkeleton(far ? "EEEMMMdy" : "EEEMMMd", true), utcMoment(day, 0));
 }
 
 QString Days::relative(QDate day) const {
@@ -243,13 +260,17 @@ QString Days::length(QDate from, QDate to) {
   return QStringLiteral("%1 weeks").arg(std::lround(count / 7.0));
 }
 
-QString Days::monthTitle(QDate day) const { return formatWith(formats_->month, utcMoment(day, 0)); }
+QString Days::monthTitle(QDate day) const {
+  return formatWith(formats_->bySkeleton("MMMMy", true), utcMoment(day, 0));
+}
 
-QString Days::cellLabel(QDate day) const { return formatWith(formats_->cell, utcMoment(day, 0)); }
+QString Days::cellLabel(QDate day) const {
+  return formatWith(formats_->bySkeleton("EEEEMMMMd", true), utcMoment(day, 0));
+}
 
 QString Days::clock(int minutes) const {
   const int wall = ((minutes % 1440) + 1440) % 1440;
-  return formatWith(formats_->time, utcMoment(QDate(2000, 1, 1), wall));
+  return formatWith(formats_->time(), utcMoment(QDate(2000, 1, 1), wall));
 }
 
 namespace {
@@ -296,9 +317,9 @@ QString Days::offsetText() const {
   QString text = QStringLiteral("GMT");
   if (h != 0) {
     text += h > 0 ? u'+' : u'-';
-    if (formats_->hours) {
+    if (icu::NumberFormat* hours = formats_->hours()) {
       icu::UnicodeString number;
-      formats_->hours->format(std::abs(h), number);
+      hours->format(std::abs(h), number);
       text += toQString(number);
     } else {
       text += QString::number(std::abs(h), 'g', 3);

@@ -4,12 +4,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/kit/LineIcon.h"
@@ -128,11 +130,18 @@ QImage drawSymbol(const QString& name, int side, const QColor& color) {
   QImage image = blank(side);
   const QString file = symbolFiles().value(name);
   if (file.isEmpty()) return image;
-  QSvgRenderer renderer(file);
-  if (!renderer.isValid()) return image;
+  // A symbol shows in several sizes and colours (the rail's and the sidebar's bells), and the
+  // file's reading costs more than its drawing: each is read once. The provider may be asked from
+  // the image reader's thread as well, so one lock guards the renderers and their drawing.
+  static QMutex lock;
+  static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+  const QMutexLocker<QMutex> locked(&lock);
+  auto& renderer = renderers[name];
+  if (!renderer) renderer = std::make_shared<QSvgRenderer>(file);
+  if (!renderer->isValid()) return image;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, QRectF(0, 0, side, side));
+  renderer->render(&painter, QRectF(0, 0, side, side));
   // The files draw in their own colour; the symbol takes the caller's.
   painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
   painter.fillRect(image.rect(), color);

@@ -147,6 +147,35 @@ TEST(Icons, DrawPathsAndKnownSymbolsOnly) {
   EXPECT_TRUE(empty);
 }
 
+// Each symbol's file is read once and drawn for every side and colour asked after: no draw may
+// leave a mark on the next, and the colour changes the ink, never the shape.
+TEST(Icons, ASymbolDrawsAloneWhateverWasDrawnBefore) {
+  const QString bell = QStringLiteral("bell");
+  const QImage first = drawSymbol(bell, 13, Qt::blue);
+  const struct {
+    const char* name;
+    int side;
+    QColor color;
+  } between[] = {{"bell", 24, Qt::red},
+                 {"bell", 9, QColor(0, 0, 0, 128)},
+                 {"xmark", 13, Qt::green},
+                 {"bell", 13, Qt::transparent}};
+  for (const auto& draw : between) {
+    const QImage other = drawSymbol(QString::fromLatin1(draw.name), draw.side, draw.color);
+    EXPECT_EQ(other.size(), QSize(draw.side, draw.side)) << draw.name << " " << draw.side;
+  }
+  EXPECT_EQ(drawSymbol(bell, 13, Qt::blue), first);
+  const QImage red = drawSymbol(bell, 13, Qt::red);
+  int inked = 0;
+  for (int y = 0; y < 13; ++y) {
+    for (int x = 0; x < 13; ++x) {
+      EXPECT_EQ(qAlpha(red.pixel(x, y)), qAlpha(first.pixel(x, y))) << x << "," << y;
+      inked += qAlpha(first.pixel(x, y)) > 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 13);
+}
+
 // A shadow is the card's rectangle blurred: beside a long straight side its darkness falls off as
 // the normal curve's tail, half the colour's at the card's edge, nothing at the picture's edge.
 TEST(Icons, ShadowsFallOffAsABlurDoes) {
