@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "app/kit/ToolTips.h"
 #include "app/model/SessionCore.h"
 #include "app/platform/DesktopShell.h"
+#include "app/platform/LoadedLibrary.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
@@ -139,11 +141,18 @@ void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
   auto* rest = new QTimer(&window);
   rest->setSingleShot(true);
   rest->setInterval(kRestMs);
-  QObject::connect(rest, &QTimer::timeout, rest, [&model] {
+  QObject::connect(rest, &QTimer::timeout, rest, [&model, &window] {
     malloc_trim(0);
     // The cache file's pages the start and the screens read stay mapped, and resident, until
     // the cache lets go of them.
     if (const auto& client = model.client()) release_cache_memory(*client);
+    // Drivers that compile the scene's shaders themselves (Mesa's, and its software rasterizer
+    // most of all) run their compiler, about 50 MB of code, only while a screen needs a shader
+    // it has not made yet: at rest none is being made. Reading the memory map takes a while,
+    // so the main thread does not wait for it.
+    if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
+      QThreadPool::globalInstance()->start(
+          [] { app::platform::giveBackLibraryPages({QByteArrayLiteral("libLLVM")}); });
   });
   // Emitted on the render thread where there is one: queued to the timer's.
   QObject::connect(&window, &QQuickWindow::frameSwapped, rest, qOverload<>(&QTimer::start));
