@@ -134,6 +134,11 @@ void keepHeapWhileBusy() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
+void boundPictureAtlas() {
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", "1024");
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", "512");
+}
+
 void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
   // Long enough that a screen's loading, which draws as its parts arrive, is over; short enough
   // that the memory a screen left goes back soon after it stands.
