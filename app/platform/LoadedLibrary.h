@@ -22,7 +22,7 @@ namespace vusk::app::platform {
 // Those that are still the file's own (code and constants: no page of the mapping was copied for a
 // write) leave it here: each stays in the system's file cache, for the system to keep or take, and
 // a later call into the library maps it from there again. Mappings holding written pages
-// (relocated data) are left as they are. Reads the process's memory map: a few milliseconds.
+// (relocated data) are left as they are. Reads the process's map of the libraries' pages only.
 void giveBackLibraryPages(const QList<QByteArray>& names);
 
 }  // namespace vusk::app::platform

@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -153,11 +152,9 @@ void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
     if (const auto& client = model.client()) release_cache_memory(*client);
     // Drivers that compile the scene's shaders themselves (Mesa's, and its software rasterizer
     // most of all) run their compiler, about 50 MB of code, only while a screen needs a shader
-    // it has not made yet: at rest none is being made. Reading the memory map takes a while,
-    // so the main thread does not wait for it.
+    // it has not made yet: at rest none is being made.
     if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
-      QThreadPool::globalInstance()->start(
-          [] { app::platform::giveBackLibraryPages({QByteArrayLiteral("libLLVM")}); });
+      app::platform::giveBackLibraryPages({QByteArrayLiteral("libLLVM")});
   });
   // Emitted on the render thread where there is one: queued to the timer's.
   QObject::connect(&window, &QQuickWindow::frameSwapped, rest, qOverload<>(&QTimer::start));

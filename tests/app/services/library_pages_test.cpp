@@ -25,7 +25,7 @@ const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 bool resident(const void* address) {
   QFile map(QStringLiteral("/proc/self/pagemap"));
   if (!map.open(QIODevice::ReadOnly) ||
-      !map.seek(reinterpret_cast<std::uintptr_t>(address) / kPage * 8))
+      !map.seek(static_cast<qint64>(reinterpret_cast<std::uintptr_t>(address) / kPage * 8)))
     return false;
   std::uint64_t entry = 0;
   return map.read(reinterpret_cast<char*>(&entry), sizeof entry) == sizeof entry &&
