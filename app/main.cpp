@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   vusk::shell::keepHeapWhileBusy();
+  vusk::shell::boundPictureAtlas();
   // A desktop's logout ends the program as the Quit command does: the window's frame and the
   // settings are saved and the cache is closed.
   vusk::app::quitOnTerminate([] {

@@ -444,8 +444,10 @@ int main(int argc, char** argv) {
   // The web engine is prepared before the application object, as the program prepares it;
   // Chromium refuses its sandbox to root.
   if (::getuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  // The heap as the program keeps it, so the memory after each step is the program's.
+  // The heap and the picture atlas as the program keeps them, so the memory after each step is
+  // the program's.
   vusk::shell::keepHeapWhileBusy();
+  vusk::shell::boundPictureAtlas();
   vusk::docs::EditorEngine::prepare();
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

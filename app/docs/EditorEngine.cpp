@@ -2,13 +2,10 @@
 
 #include <malloc.h>
 #include <qcoro/qcorotask.h>
-#include <sys/mman.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QQuickWindow>
-#include <optional>
 #include <utility>
 
 #include "app/docs/EditorLog.h"
@@ -40,35 +37,9 @@ QCoro::Task<> readImage(QPointer<app::SessionCore> model, QString id,
 }
 
 // The engine's library stays loaded once it was (it cannot be unloaded), and the pages of it that
-// its run touched stay in this process's resident memory, about 60 MB, with no page open and
-// after the engine is let go. Where none of a mapping's pages was copied for a write (its code and
-// constants), each is the file's page in the system's cache: unmapped, it leaves this process and
-// stays cached for the system to keep or take, and what runs later maps it again from the cache.
-// Mappings holding written pages (relocations) are left as they are.
-void giveBackLibraryPages() {
-  QFile smaps(QStringLiteral("/proc/self/smaps"));
-  if (!smaps.open(QIODevice::ReadOnly)) return;
-  // The mapping whose lines follow, while it is one of the library's that cannot be written.
-  std::optional<std::pair<quintptr, quintptr>> range;
-  for (const QByteArray& line : smaps.readAll().split('\n')) {
-    // A mapping's head is "start-end perms offset dev inode path"; its lines are "Name: value kB".
-    const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() >= 6 && fields[1].size() == 4 && fields[0].contains('-')) {
-      range.reset();
-      if (!fields[5].contains("libQt6WebEngine") || fields[1].contains('w')) continue;
-      const qsizetype dash = fields[0].indexOf('-');
-      bool read = false;
-      bool readEnd = false;
-      const auto start = fields[0].left(dash).toULongLong(&read, 16);
-      const auto end = fields[0].mid(dash + 1).toULongLong(&readEnd, 16);
-      if (read && readEnd && end > start) range.emplace(start, end);
-    } else if (range && fields.size() >= 2 && fields[0] == "Anonymous:") {
-      if (fields[1] == "0")
-        (void)madvise(reinterpret_cast<void*>(range->first), range->second - range->first,
-                      MADV_DONTNEED);
-      range.reset();
-    }
-  }
+// its run touched, about 60 MB, would stay in this process's resident memory with no page open.
+void giveBackEnginePages() {
+  app::platform::giveBackLibraryPages({QByteArrayLiteral("libQt6WebEngine")});
 }
 
 }  // namespace
@@ -128,7 +99,7 @@ EditorEngine::EditorEngine(QObject* parent) : QObject(parent) {
   connect(&idle_, &QTimer::timeout, this, &EditorEngine::stop);
   codeRest_.setSingleShot(true);
   codeRest_.setInterval(kCodeRest);
-  connect(&codeRest_, &QTimer::timeout, this, &giveBackLibraryPages);
+  connect(&codeRest_, &QTimer::timeout, this, &giveBackEnginePages);
 }
 
 EditorEngine::Hold EditorEngine::hold() {
@@ -162,7 +133,7 @@ void EditorEngine::stop() {
   // goes back to the system, once, when its profile is gone, with the pages of its library.
   connect(profile_, &QObject::destroyed, this, [] {
     malloc_trim(0);
-    giveBackLibraryPages();
+    giveBackEnginePages();
   });
   // Later, not now: the last view's web contents may still be on their way out.
   profile_->deleteLater();

@@ -25,6 +25,7 @@
 #include "app/kit/ToolTips.h"
 #include "app/model/SessionCore.h"
 #include "app/platform/DesktopShell.h"
+#include "app/platform/LoadedLibrary.h"
 #include "app/services/ImageProvider.h"
 #include "app/services/Updates.h"
 #include "app/services/VuskApp.h"
@@ -146,6 +147,11 @@ void keepHeapWhileBusy() {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
+void boundPictureAtlas() {
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", "1024");
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", "512");
+}
+
 void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
   // Long enough that a screen's loading, which draws as its parts arrive, is over; short enough
   // that the memory a screen left goes back soon after it stands.
@@ -153,11 +159,16 @@ void releaseHeapAtRest(QQuickWindow& window, const app::SessionCore& model) {
   auto* rest = new QTimer(&window);
   rest->setSingleShot(true);
   rest->setInterval(kRestMs);
-  QObject::connect(rest, &QTimer::timeout, rest, [&model] {
+  QObject::connect(rest, &QTimer::timeout, rest, [&model, &window] {
     malloc_trim(0);
     // The cache file's pages the start and the screens read stay mapped, and resident, until
     // the cache lets go of them.
     if (const auto& client = model.client()) release_cache_memory(*client);
+    // Drivers that compile the scene's shaders themselves (Mesa's, and its software rasterizer
+    // most of all) run their compiler, about 50 MB of code, only while a screen needs a shader
+    // it has not made yet: at rest none is being made.
+    if (window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL)
+      app::platform::giveBackLibraryPages({QByteArrayLiteral("libLLVM")});
   });
   // Emitted on the render thread where there is one: queued to the timer's.
   QObject::connect(&window, &QQuickWindow::frameSwapped, rest, qOverload<>(&QTimer::start));
