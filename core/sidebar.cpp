@@ -439,19 +439,37 @@ std::vector<NavItem> page_tree(const std::vector<WikiPage>& pages) {
   return out;
 }
 
+namespace {
+
+// The last page tree of each workspace, which holds while no page changes.
+struct PageTreeMemo {
+  std::unordered_map<std::string, std::pair<std::optional<std::uint64_t>, std::vector<NavItem>>>
+      trees;
+};
+
+Result<std::vector<NavItem>> pages_of(Store& store, std::string_view workspace_id) {
+  const std::uint64_t mark = store.kind_mark(EntityKind::wiki_page);
+  auto& [at, tree] = store.memo<PageTreeMemo>().trees[std::string(workspace_id)];
+  if (at == mark) return tree;
+  VUSK_TRY(const auto pages, store.shared_all<WikiPage>(workspace_id));
+  tree = page_tree(*pages);
+  at = mark;
+  return tree;
+}
+
+}  // namespace
+
 Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::optional<Uuid>& me,
                       const std::unordered_set<Uuid>& online, const DateTime& now) {
   SidebarReads reads(store);
   VUSK_TRY(auto workspace, store.get<Workspace>(workspace_id));
   VUSK_TRY(const auto shared_channels, store.shared_all<Channel>(workspace_id));
   VUSK_TRY(const auto shared_projects, store.shared_all<Project>(workspace_id));
-  VUSK_TRY(const auto shared_pages, store.shared_all<WikiPage>(workspace_id));
   VUSK_TRY(const auto shared_favorites, store.shared_all<Favorite>(workspace_id));
   VUSK_TRY(const auto shared_members, store.shared_all<Member>(workspace_id));
   VUSK_TRY(const auto shared_settings, store.shared_all<ChannelSettings>(workspace_id));
   const std::vector<Channel>& all_channels = *shared_channels;
   const std::vector<Project>& projects = *shared_projects;
-  const std::vector<WikiPage>& pages = *shared_pages;
   const std::vector<Favorite>& favorites = *shared_favorites;
   const std::vector<Member>& members = *shared_members;
   const std::vector<ChannelSettings>& settings = *shared_settings;
@@ -508,7 +526,7 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
   out.direct.reserve(direct.size());
   for (Direct& d : direct) out.direct.push_back(std::move(d.item));
 
-  out.pages = page_tree(pages);
+  VUSK_TRY(out.pages, pages_of(store, workspace_id));
   return out;
 }
 

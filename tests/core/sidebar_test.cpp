@@ -319,7 +319,9 @@ TEST_F(SidebarTest, EveryMessageTextCountsAsTheReaderTakesIt) {
   // Counted first in the index; once the store marks the message changed, message by message;
   // changed again, from its text alone.
   for (const std::string_view pass : {"first", "changed", "changed again"}) {
-    if (pass != "first") ASSERT_TRUE(store->db().exec("UPDATE objects SET pending = pending"));
+    if (pass != "first") {
+      ASSERT_TRUE(store->db().exec("UPDATE objects SET pending = pending"));
+    }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       auto counts = sidebar::unread(*store, channels[i], kMe);
@@ -546,16 +548,32 @@ TEST_F(SidebarTest, PageTree) {
   };
   for (const auto& p : pages) put(p);
 
-  std::vector<std::pair<std::string, std::uint32_t>> seen;
-  for (const NavItem& item : build().pages) seen.emplace_back(item.title, item.depth);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint32_t>>{{"Zero", 0},
-                                                                      {"B root", 0},
-                                                                      {"first child", 1},
-                                                                      {"", 2},
-                                                                      {"second child", 1},
-                                                                      {"a root", 0},
-                                                                      {"project doc", 0},
-                                                                      {"orphan", 0}}));
+  using Rows = std::vector<std::pair<std::string, std::uint32_t>>;
+  const auto tree = [&] {
+    Rows seen;
+    for (const NavItem& item : build().pages) seen.emplace_back(item.title, item.depth);
+    return seen;
+  };
+  EXPECT_EQ(tree(), (Rows{{"Zero", 0},
+                          {"B root", 0},
+                          {"first child", 1},
+                          {"", 2},
+                          {"second child", 1},
+                          {"a root", 0},
+                          {"project doc", 0},
+                          {"orphan", 0}}));
+
+  // A later build follows a page moved and renamed, and one gone.
+  put(page(12, "moved", 0));
+  ASSERT_TRUE(
+      store->db().exec(fmt::format("DELETE FROM objects WHERE id = '{}'", id(17).str()).c_str()));
+  EXPECT_EQ(tree(), (Rows{{"Zero", 0},
+                          {"moved", 0},
+                          {"B root", 0},
+                          {"first child", 1},
+                          {"", 2},
+                          {"a root", 0},
+                          {"project doc", 0}}));
 }
 
 TEST_F(SidebarTest, GuestsAndUnknownPeople) {
