@@ -263,16 +263,19 @@ void tally(Counts& counts, std::uint8_t adds, bool in) {
   if (adds & kAddsMention) step(counts.mentions);
 }
 
-// The last count of each channel, with what it was counted from and what each counted message
-// added: it holds while the person and the read mark stay, and a few changed messages are
-// counted again alone (a live message or an edit does not read the whole channel).
+// The last count of each channel, with what it was counted from: it holds while the person and
+// the read mark stay. A channel first counts in the index, most of its messages never handed
+// over; once it has changed it is counted message by message, keeping what each added, so that
+// its next few changed messages are counted again alone (a live message or an edit does not read
+// the whole channel).
 struct CountMemo {
   struct Entry {
     std::uint64_t mark = 0;
     std::optional<Uuid> person;
     std::int64_t after = 0;
     Counts counts;
-    std::unordered_map<Uuid, std::uint8_t> adds;  // messages that add something
+    bool itemized = false;
+    std::unordered_map<Uuid, std::uint8_t> adds;  // when itemized: messages that add something
   };
   std::unordered_map<std::string, Entry> channels;
 };
@@ -328,11 +331,15 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
       mark ? micros_of(mark->last_read_at) : std::numeric_limits<std::int64_t>::min();
   const std::uint64_t changes = reads.store().channel_mark(channel_id);
   auto& memo = reads.store().memo<CountMemo>().channels;
+  bool itemize = false;
   if (const auto found = memo.find(channel_id); found != memo.end()) {
     CountMemo::Entry& e = found->second;
     if (e.person == person && e.after == after) {
       if (e.mark == changes) return e.counts;
-      if (const auto changed = reads.store().channel_changes_since(channel_id, e.mark)) {
+      itemize = true;
+      const auto changed =
+          e.itemized ? reads.store().channel_changes_since(channel_id, e.mark) : std::nullopt;
+      if (changed) {
         auto done = recount(reads, channel_id, *changed, e);
         if (!done) {
           memo.erase(found);
@@ -345,10 +352,16 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
       }
     }
   }
-  CountMemo::Entry e{changes, person, after, {}, {}};
+  CountMemo::Entry e{changes, person, after, {}, itemize, {}};
+  const std::string me = person ? person->str() : std::string();
+  bool left_to_read = true;
+  if (!itemize) {
+    VUSK_TRY(const auto plain, reads.plain_count(channel_id, after, me));
+    e.counts.unread = plain.unread;
+    left_to_read = plain.for_reader != 0;
+  }
   std::optional<CoreError> broken;
   bool keyed = true;
-  const std::string me = person ? person->str() : std::string();
   const auto count = [&](const SidebarReads::CountRow& row) {
     if (broken) return;
     auto adds = adds_of(reads, row, person, me, channel_id, after);
@@ -358,13 +371,18 @@ Result<Counts> count_unread(SidebarReads& reads, const Channel& channel,
     }
     if (*adds == kAddsNothing) return;
     tally(e.counts, *adds, true);
+    if (!itemize) return;
     if (const auto key = memo_key(row.id)) {
       e.adds.emplace(*key, *adds);
     } else {
       keyed = false;
     }
   };
-  VUSK_TRY_VOID(reads.messages_since(channel_id, after, count));
+  if (left_to_read) {
+    VUSK_TRY_VOID(
+        reads.messages_since(channel_id, after, count,
+                             itemize ? SidebarReads::Rows::all : SidebarReads::Rows::for_reader));
+  }
   if (broken) return std::unexpected(std::move(*broken));
   const Counts counts = e.counts;
   if (keyed) {
@@ -421,19 +439,37 @@ std::vector<NavItem> page_tree(const std::vector<WikiPage>& pages) {
   return out;
 }
 
+namespace {
+
+// The last page tree of each workspace, which holds while no page changes.
+struct PageTreeMemo {
+  std::unordered_map<std::string, std::pair<std::optional<std::uint64_t>, std::vector<NavItem>>>
+      trees;
+};
+
+Result<std::vector<NavItem>> pages_of(Store& store, std::string_view workspace_id) {
+  const std::uint64_t mark = store.kind_mark(EntityKind::wiki_page);
+  auto& [at, tree] = store.memo<PageTreeMemo>().trees[std::string(workspace_id)];
+  if (at == mark) return tree;
+  VUSK_TRY(const auto pages, store.shared_all<WikiPage>(workspace_id));
+  tree = page_tree(*pages);
+  at = mark;
+  return tree;
+}
+
+}  // namespace
+
 Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::optional<Uuid>& me,
                       const std::unordered_set<Uuid>& online, const DateTime& now) {
   SidebarReads reads(store);
   VUSK_TRY(auto workspace, store.get<Workspace>(workspace_id));
   VUSK_TRY(const auto shared_channels, store.shared_all<Channel>(workspace_id));
   VUSK_TRY(const auto shared_projects, store.shared_all<Project>(workspace_id));
-  VUSK_TRY(const auto shared_pages, store.shared_all<WikiPage>(workspace_id));
   VUSK_TRY(const auto shared_favorites, store.shared_all<Favorite>(workspace_id));
   VUSK_TRY(const auto shared_members, store.shared_all<Member>(workspace_id));
   VUSK_TRY(const auto shared_settings, store.shared_all<ChannelSettings>(workspace_id));
   const std::vector<Channel>& all_channels = *shared_channels;
   const std::vector<Project>& projects = *shared_projects;
-  const std::vector<WikiPage>& pages = *shared_pages;
   const std::vector<Favorite>& favorites = *shared_favorites;
   const std::vector<Member>& members = *shared_members;
   const std::vector<ChannelSettings>& settings = *shared_settings;
@@ -490,7 +526,7 @@ Result<Sidebar> build(Store& store, std::string_view workspace_id, const std::op
   out.direct.reserve(direct.size());
   for (Direct& d : direct) out.direct.push_back(std::move(d.item));
 
-  out.pages = page_tree(pages);
+  VUSK_TRY(out.pages, pages_of(store, workspace_id));
   return out;
 }
 

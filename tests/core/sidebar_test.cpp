@@ -316,9 +316,12 @@ TEST_F(SidebarTest, EveryMessageTextCountsAsTheReaderTakesIt) {
     ASSERT_TRUE(insert->bind(4, channels.back().id.str()));
     ASSERT_TRUE(insert->run()) << cases[i].name;
   }
-  // Counted whole, then again from each message's text once the store marks it changed.
-  for (const bool changed : {false, true}) {
-    if (changed) ASSERT_TRUE(store->db().exec("UPDATE objects SET pending = pending"));
+  // Counted first in the index; once the store marks the message changed, message by message;
+  // changed again, from its text alone.
+  for (const std::string_view pass : {"first", "changed", "changed again"}) {
+    if (pass != "first") {
+      ASSERT_TRUE(store->db().exec("UPDATE objects SET pending = pending"));
+    }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       const Case& c = cases[i];
       auto counts = sidebar::unread(*store, channels[i], kMe);
@@ -328,34 +331,37 @@ TEST_F(SidebarTest, EveryMessageTextCountsAsTheReaderTakesIt) {
         continue;
       }
       ASSERT_TRUE(counts) << c.name << ": " << counts.error().text();
-      EXPECT_EQ(*counts, *c.counts) << c.name << (changed ? " (changed)" : "");
+      EXPECT_EQ(*counts, *c.counts) << c.name << " (" << pass << ")";
     }
   }
 }
 
-// The counts' statement reads the index alone: no message row is read.
+// The counts' statements read the index alone: no message row is read.
 TEST_F(SidebarTest, TheCountsReadNoMessageRow) {
-  auto plan = store->db().prepare("EXPLAIN QUERY PLAN " + SidebarReads::since_sql());
-  ASSERT_TRUE(plan);
-  ASSERT_TRUE(plan->step().value_or(false));
-  EXPECT_EQ(plan->text(3), "SEARCH objects USING INDEX message_counts (scope=? AND at>?)");
-  // The table's cursor is opened for the plan, but no column of it is read.
   auto root = store->db().prepare("SELECT rootpage FROM sqlite_master WHERE name = 'objects'");
   ASSERT_TRUE(root && root->step().value_or(false));
   const std::int64_t table = root->integer(0);
-  auto code = store->db().prepare("EXPLAIN " + SidebarReads::since_sql());
-  ASSERT_TRUE(code);
-  std::optional<std::int64_t> cursor;
-  std::vector<std::string> reads;
-  while (code->step().value_or(false)) {
-    const std::string op(code->text(1));
-    if (op == "OpenRead" && code->integer(3) == table) cursor = code->integer(2);
-    if (cursor && code->integer(2) == *cursor &&
-        (op == "Column" || op == "Rowid" || op == "SeekRowid"))
-      reads.push_back(op);
+  for (const std::string* sql : {&SidebarReads::since_sql(), &SidebarReads::reader_rows_sql(),
+                                 &SidebarReads::plain_count_sql()}) {
+    auto plan = store->db().prepare("EXPLAIN QUERY PLAN " + *sql);
+    ASSERT_TRUE(plan) << *sql;
+    ASSERT_TRUE(plan->step().value_or(false));
+    EXPECT_EQ(plan->text(3), "SEARCH objects USING INDEX message_counts (scope=? AND at>?)");
+    // The table's cursor is opened for the plan, but no column of it is read.
+    auto code = store->db().prepare("EXPLAIN " + *sql);
+    ASSERT_TRUE(code);
+    std::optional<std::int64_t> cursor;
+    std::vector<std::string> reads;
+    while (code->step().value_or(false)) {
+      const std::string op(code->text(1));
+      if (op == "OpenRead" && code->integer(3) == table) cursor = code->integer(2);
+      if (cursor && code->integer(2) == *cursor &&
+          (op == "Column" || op == "Rowid" || op == "SeekRowid"))
+        reads.push_back(op);
+    }
+    EXPECT_TRUE(cursor) << *sql;
+    EXPECT_EQ(reads, std::vector<std::string>{}) << *sql;
   }
-  EXPECT_TRUE(cursor);
-  EXPECT_EQ(reads, std::vector<std::string>{});
 }
 
 // A cache of this version made before the counts' index gets it when it is opened, keeps its
@@ -542,16 +548,32 @@ TEST_F(SidebarTest, PageTree) {
   };
   for (const auto& p : pages) put(p);
 
-  std::vector<std::pair<std::string, std::uint32_t>> seen;
-  for (const NavItem& item : build().pages) seen.emplace_back(item.title, item.depth);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint32_t>>{{"Zero", 0},
-                                                                      {"B root", 0},
-                                                                      {"first child", 1},
-                                                                      {"", 2},
-                                                                      {"second child", 1},
-                                                                      {"a root", 0},
-                                                                      {"project doc", 0},
-                                                                      {"orphan", 0}}));
+  using Rows = std::vector<std::pair<std::string, std::uint32_t>>;
+  const auto tree = [&] {
+    Rows seen;
+    for (const NavItem& item : build().pages) seen.emplace_back(item.title, item.depth);
+    return seen;
+  };
+  EXPECT_EQ(tree(), (Rows{{"Zero", 0},
+                          {"B root", 0},
+                          {"first child", 1},
+                          {"", 2},
+                          {"second child", 1},
+                          {"a root", 0},
+                          {"project doc", 0},
+                          {"orphan", 0}}));
+
+  // A later build follows a page moved and renamed, and one gone.
+  put(page(12, "moved", 0));
+  ASSERT_TRUE(
+      store->db().exec(fmt::format("DELETE FROM objects WHERE id = '{}'", id(17).str()).c_str()));
+  EXPECT_EQ(tree(), (Rows{{"Zero", 0},
+                          {"moved", 0},
+                          {"B root", 0},
+                          {"first child", 1},
+                          {"", 2},
+                          {"a root", 0},
+                          {"project doc", 0}}));
 }
 
 TEST_F(SidebarTest, GuestsAndUnknownPeople) {
