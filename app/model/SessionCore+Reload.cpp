@@ -48,6 +48,10 @@ bool has(const std::vector<T>& list, const T& value) {
 void SessionCore::reload() { refresh(ChangedKinds::everything()); }
 
 void SessionCore::refresh(const ChangedKinds& changed) {
+  // The live connection reports its people online anew as it drops, also when nobody was online,
+  // and so does each retry while the server cannot be reached: what moved no one's presence has
+  // nothing to show, and the sidebar, the people and the open screens are not read again for it.
+  if (changed == ChangedKinds::presence() && !presenceMoved()) return;
   // A step that moves the selection asks for a full refresh; it runs as the next pass of this
   // loop, after the current pass, never inside it.
   queuedKinds_ |= changed;
@@ -101,6 +105,13 @@ void SessionCore::refreshPass(const ChangedKinds& kinds) {
   // A copy: a state's refresh may make another, which reads the cache as it joins.
   for (FeatureState* state : std::vector(states_))
     if (reads(state->reads())) state->refresh(*client, ws, m_selection);
+}
+
+bool SessionCore::presenceMoved() const {
+  if (!m_client) return false;
+  return std::ranges::any_of(members(), [this](const MemberRecord& member) {
+    return m_client->isOnline(member.userId) != member.online;
+  });
 }
 
 std::size_t SessionCore::rankOf(const FeatureState& state) const {

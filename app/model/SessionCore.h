@@ -609,6 +609,9 @@ class SessionCore : public QObject {
 
   Result<ClientPtr> makeClient();
   void refreshPass(const ChangedKinds& kinds);
+  // True when someone the model shows is online now and was not at their last read, or the other
+  // way round.
+  [[nodiscard]] bool presenceMoved() const;
   // Tells every state, in their order: the workspace is left, the session ends.
   void tellStates(void (FeatureState::*event)());
   // The other screens' reload hooks; their areas fill them.

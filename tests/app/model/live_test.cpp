@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <thread>
 
 #include "app/chat/ChatState.h"
@@ -208,6 +209,30 @@ class LiveTest : public QObject {
       QVERIFY(!*live->credentials->read(live->folder()));
       QVERIFY(!live->env().prefs->flag("session.signOutPending"));
     }
+  }
+
+  // The people online told anew with no one's presence moved (a connection dropping with nobody
+  // online, each retry against a server out of reach) reads nothing again; someone coming online
+  // is read, and shows.
+  void presenceThatMovesNoOneReadsNothing() {
+    auto m = live->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    test::drainEvents();
+    const auto online = [&m](const Uuid& person) {
+      const auto& members = m->members();
+      const auto found = std::ranges::find(members, person.str(), &MemberRecord::userId);
+      return found != members.end() && found->online;
+    };
+    QVERIFY(!online(live->seed.grace));
+    LiveBridge bridge(m.get());
+    const auto before = m->reloads();
+    bridge.onChangeOf(live->seed.workspace.str(), ChangedKinds::presence());
+    test::drainEvents();
+    QCOMPARE(m->reloads(), before);
+
+    live->server->set_online(live->seed.workspace, live->seed.grace, true);
+    QTRY_VERIFY_WITH_TIMEOUT(online(live->seed.grace), 10000);
+    QVERIFY(m->reloads() > before);
   }
 
   // Sockets refused for a server fault are only offline; once the server forgets the session,
