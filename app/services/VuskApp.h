@@ -10,7 +10,7 @@ class QQmlApplicationEngine;
 namespace vusk::app {
 
 // Lets the engine import the app's QML modules (Vusk, Vusk.Kit, Vusk.Shell, ...) from the resources
-// their static plugins bring; every engine that loads app QML needs it.
+// their static libraries bring; every engine that loads app QML needs it.
 void addModuleImportPath(QQmlEngine& engine);
 
 // Loads the main window's QML into the engine; false when it could not be created.
