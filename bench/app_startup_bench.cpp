@@ -214,6 +214,8 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   // VUSK_BENCH_WRAP runs the app under a profiler, such as "perf record -g -o start.data --"
   // or "heaptrack -o start".
   QStringList command = QProcess::splitCommand(qEnvironmentVariable("VUSK_BENCH_WRAP"));
+  // A profiler such as valgrind slows the start down fiftyfold.
+  const int patienceMs = command.isEmpty() ? 30'000 : 600'000;
   // VUSK_BENCH_APP times another build of the app on this bench's workspace, such as an older
   // one side by side with this one.
   const QString path = qEnvironmentVariable("VUSK_BENCH_APP", QStringLiteral(VUSK_APP_PATH));
@@ -222,14 +224,14 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   // The app prints its line at the first frame; it quits after that.
   QByteArray printed;
   qint64 exec = -1;
-  while (exec < 0 && app.waitForReadyRead(30000)) {
+  while (exec < 0 && app.waitForReadyRead(patienceMs)) {
     printed += app.readAllStandardOutput();
     if (printed.contains('\n')) exec = sinceExec.elapsed();
   }
-  if (exec < 0 || !app.waitForFinished(30000)) {
+  if (exec < 0 || !app.waitForFinished(patienceMs)) {
     app.kill();
     app.waitForFinished();
-    throw std::runtime_error("vusk did not reach its first frame in 30 s");
+    throw std::runtime_error(fmt::format("vusk did not reach its first frame in {} s", patienceMs / 1000));
   }
   const QString out = QString::fromUtf8(printed + app.readAllStandardOutput());
   // An app older than its CPU figure prints none.

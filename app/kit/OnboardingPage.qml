@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vusk.Kit
 
 // A full-window onboarding page: a centred column of `columnWidth` points (scaled) that scrolls

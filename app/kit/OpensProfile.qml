@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vusk.Kit
 
 // Laid over a person's picture or name: a single click opens their profile through `opener`

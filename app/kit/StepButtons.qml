@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vusk.Kit
 
 // A step's button row: Back (Ctrl+[ and Escape) when `hasBack`, "Skip for now" when `hasSkip`,

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import Vusk.Kit
 
 // One icon button of a comment row's pill; `help` is its tooltip and its accessible name. It

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import QtQuick.Dialogs.quickimpl as DialogsImpl
 
 // One file or folder in the file dialog Qt draws itself: its icon and name, under them its size
