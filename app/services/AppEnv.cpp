@@ -47,6 +47,18 @@ Prefs::Prefs(const QString& path) {
   settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
+// Setting a key to the value it holds leaves the file alone: the settings would rewrite and sync
+// the whole file for it, and the start sets the last workspace and its recent screens as they were.
+void Prefs::put(const QString& k, const QVariant& value) {
+  const QVariant stored = settings_->value(k);
+  if (stored == value) return;
+  // The file keeps a one-element list as a plain text, which reads back as one.
+  if (value.metaType().id() == QMetaType::QStringList &&
+      stored.metaType().id() == QMetaType::QString && stored.toStringList() == value.toStringList())
+    return;
+  settings_->setValue(k, value);
+}
+
 std::optional<std::string> Prefs::text(std::string_view k) const {
   const QVariant v = settings_->value(key(k));
   if (!v.isValid()) return std::nullopt;
@@ -57,9 +69,9 @@ std::optional<std::string> Prefs::text(std::string_view k) const {
 
 void Prefs::setText(std::string_view k, const std::optional<std::string>& value) {
   if (value)
-    settings_->setValue(key(k), QString::fromStdString(*value));
+    put(key(k), QString::fromStdString(*value));
   else
-    settings_->remove(key(k));
+    remove(k);
 }
 
 std::optional<double> Prefs::number(std::string_view k) const {
@@ -73,7 +85,7 @@ std::optional<double> Prefs::number(std::string_view k) const {
 
 void Prefs::setNumber(std::string_view k, double value) {
   if (!std::isfinite(value)) return;  // refused before it reaches the file
-  settings_->setValue(key(k), QString::number(value, 'g', 17));
+  put(key(k), QString::number(value, 'g', 17));
 }
 
 std::optional<bool> Prefs::flag(std::string_view k) const {
@@ -84,7 +96,7 @@ std::optional<bool> Prefs::flag(std::string_view k) const {
 }
 
 void Prefs::setFlag(std::string_view k, bool value) {
-  settings_->setValue(key(k), value ? QStringLiteral("true") : QStringLiteral("false"));
+  put(key(k), value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 std::optional<std::vector<std::string>> Prefs::texts(std::string_view k) const {
@@ -98,10 +110,12 @@ std::optional<std::vector<std::string>> Prefs::texts(std::string_view k) const {
 void Prefs::setTexts(std::string_view k, const std::vector<std::string>& value) {
   QStringList list;
   for (const auto& s : value) list.push_back(QString::fromStdString(s));
-  settings_->setValue(key(k), list);
+  put(key(k), list);
 }
 
-void Prefs::remove(std::string_view k) { settings_->remove(key(k)); }
+void Prefs::remove(std::string_view k) {
+  if (settings_->contains(key(k))) settings_->remove(key(k));
+}
 
 void Prefs::sync() { settings_->sync(); }
 

@@ -51,6 +51,8 @@ class Prefs {
   void sync();
 
  private:
+  void put(const QString& key, const QVariant& value);
+
   std::unique_ptr<QSettings> settings_;
 };
 

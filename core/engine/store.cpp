@@ -156,7 +156,10 @@ constexpr const char* kPrepare =
 constexpr const char* kDropObjectTables =
     "DROP TABLE IF EXISTS objects; DROP TABLE IF EXISTS sync_state;";
 
-// The script's last line writes the format version.
+// Written after the tables only where the file held another version: setting it, even to the
+// value it holds, is a write, and would make every start commit and sync the file before its first
+// read.
+constexpr const char* kWriteFormatVersion = "PRAGMA user_version = 4;";
 static_assert(Store::kFormatVersion == 4);
 
 constexpr std::string_view kTables =
@@ -201,7 +204,7 @@ constexpr std::string_view kTables =
 // The unread counts' index is added to a cache of this version that lacks it when it is opened.
 const std::string& schema() {
   static const std::string text =
-      std::string(kTables) + SidebarReads::index_sql() + "PRAGMA user_version = 4;";
+      std::string(kTables) + SidebarReads::index_sql();
   return text;
 }
 
@@ -548,6 +551,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
   }
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(schema().c_str()));
+  if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kWriteFormatVersion));
   std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
   if (sqlite3_create_function_v2(handle, "vusk_touched", 3, SQLITE_UTF8, marks.get(),
                                  &Marks::touched, nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -207,6 +208,16 @@ TEST_F(StoreTest, ReopeningVersion4KeepsEveryRow) {
   EXPECT_EQ(store.last_seq(kWs), 2);
   EXPECT_EQ(object_count(store), 3u);
   EXPECT_TRUE(row(store, EntityKind::label, sid(12))->pending);
+}
+
+// A start opens the cache before its first frame: a current file is read, not written, so the
+// open neither commits nor waits for the disk.
+TEST_F(StoreTest, OpeningACurrentFileWritesNothing) {
+  { Store store = open(); }
+  Store store = open();
+  std::error_code absent;
+  EXPECT_EQ(std::filesystem::file_size(path + "-wal", absent), 0u) << absent.message();
+  EXPECT_EQ(RawDb(path).scalar("PRAGMA user_version"), "4");
 }
 
 TEST_F(StoreTest, ASecondConnectionWaitsForTheWriteLock) {

@@ -547,6 +547,40 @@ class StateTest : public QObject {
     QCOMPARE(mode(old), 0600u);
   }
 
+  // Each start sets the last workspace and its recent screens to what they were: the file is
+  // rewritten (and synced) only when a value changes.
+  void settingTheStoredValueLeavesTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vusk.conf");
+    const auto inode = [&] {
+      struct stat info {};
+      return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    Prefs prefs(path);
+    prefs.setText("workspace.last", "w1");
+    prefs.setTexts("recent.w1", {"channel:a"});
+    prefs.setFlag("sidebar.collapsed", false);
+    prefs.sync();
+    const auto written = inode();
+    QVERIFY(written != 0);
+    prefs.setText("workspace.last", "w1");
+    prefs.setTexts("recent.w1", {"channel:a"});
+    prefs.setFlag("sidebar.collapsed", false);
+    prefs.remove("never.set");
+    prefs.sync();
+    QCOMPARE(inode(), written);
+    // As the next start reads them back from the file.
+    Prefs again(path);
+    again.setText("workspace.last", "w1");
+    again.setTexts("recent.w1", {"channel:a"});
+    again.sync();
+    QCOMPARE(inode(), written);
+    prefs.setTexts("recent.w1", {"channel:a", "channel:b"});
+    prefs.sync();
+    QVERIFY(inode() != written);
+    QCOMPARE(Prefs(path).texts("recent.w1"), (std::vector<std::string>{"channel:a", "channel:b"}));
+  }
+
   void storedPreferences_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
