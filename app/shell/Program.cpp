@@ -285,7 +285,11 @@ int runProgram(int argc, char** argv) {
   const bool benchFirstFrame = qEnvironmentVariableIsSet("VUSK_BENCH_FIRST_FRAME");
   auto firstFrame = std::make_shared<QMetaObject::Connection>();
   *firstFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&, firstFrame] {
+    // A threaded render loop emits on its own thread: the second frame's call may be queued
+    // before the first one runs and disconnects.
+    if (!*firstFrame) return;
     QObject::disconnect(*firstFrame);
+    *firstFrame = {};
     window->requestActivate();
     linkQueue.attach([](const QString& text) {
       if (auto& handle = linkHandler()) handle(text);
