@@ -81,11 +81,12 @@ const std::string& since_rows() {
 }
 
 // The rows the plain count leaves to the reader: those the index could not take and those that
-// name someone.
+// name someone. The shape is null where the text lacks a count field that the reader takes as
+// absent (a deleted flag, mentions), so such a row is left to the reader too.
 const std::string& for_reader() {
-  static const std::string text = " AND (" + columns().shape + ") & " +
+  static const std::string text = "coalesce((" + columns().shape + ") & " +
                                   std::to_string(SidebarReads::kPlain | SidebarReads::kMentions) +
-                                  " <> " + std::to_string(SidebarReads::kPlain);
+                                  ", 0) <> " + std::to_string(SidebarReads::kPlain);
   return text;
 }
 
@@ -108,14 +109,17 @@ const std::string& SidebarReads::since_sql() {
 }
 
 const std::string& SidebarReads::reader_rows_sql() {
-  static const std::string text = since_sql() + for_reader();
+  static const std::string text = since_sql() + " AND " + for_reader();
   return text;
 }
 
+// Counted with filters, not summed: a filter that fails skips the row's count, where a sum
+// evaluates its whole argument and adds it, row by row.
 const std::string& SidebarReads::plain_count_sql() {
-  static const std::string text = "SELECT sum(" + columns().shape + " = " + std::to_string(kPlain) +
-                                  " AND " + columns().author + " <> ?3), sum(1" + for_reader() +
-                                  ")" + since_rows();
+  static const std::string text = "SELECT count(*) FILTER (WHERE (" + columns().shape +
+                                  ") = " + std::to_string(kPlain) + " AND " + columns().author +
+                                  " <> ?3), count(*) FILTER (WHERE " + for_reader() + ")" +
+                                  since_rows();
   return text;
 }
 

@@ -296,6 +296,9 @@ TEST_F(SidebarTest, EveryMessageTextCountsAsTheReaderTakesIt) {
       {"an escaped key", with("\"deleted\":false", "\"del\\u0065ted\":true"),
        sidebar::Counts{0, 0}},
       {"blanks between the tokens", with("{", "{ \n"), sidebar::Counts{1, 0}},
+      // Taken as the reader takes them: not deleted, naming nobody.
+      {"no deleted flag", with("\"deleted\":false,", ""), sidebar::Counts{1, 0}},
+      {"no mentions", with("\"mentions\":[],", ""), sidebar::Counts{1, 0}},
       {"deleted not a flag", with("\"deleted\":false", "\"deleted\":\"yes\""), std::nullopt},
       {"mentions not a list", with("\"mentions\":[]", "\"mentions\":\"x\""), std::nullopt},
       {"a mention that is no id", mentions("\"nobody\""), std::nullopt},
