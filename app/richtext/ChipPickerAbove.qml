@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Vusk.Kit
 import Vusk.RichText
 
@@ -14,6 +14,8 @@ Item {
     // The composer it hangs from.
     property Item host: parent
     readonly property alias picker: picker
+    // The window's overlay, which the placeholder is in from the start.
+    readonly property Item overlay: T.Overlay.overlay
 
     width: 0
     height: 0
@@ -25,8 +27,7 @@ Item {
     }
     ChipPicker {
         id: picker
-        // Attached to the placeholder, which is in the window from the start.
-        parent: above.Overlay.overlay
+        parent: above.overlay
         x: corner.x + Kit.r(14)
         y: corner.y - height - Kit.r(6)
         z: 1
