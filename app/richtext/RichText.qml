@@ -49,7 +49,8 @@ Item {
     // Fills the document form's edit once the loader has made it: an edit filled while it is
     // being made lays its whole body out again as it completes, before it knows its width.
     PlainRun {
-        document: rich.form === "document" && shown.item ? (shown.item as TextEdit).textDocument : null
+        // The loader still holds the last form's item for a moment after the form moves.
+        document: rich.form === "document" ? (shown.item as TextEdit)?.textDocument ?? null : null
         prefix: rich.prefix
         text: rich.text
         suffix: rich.suffix

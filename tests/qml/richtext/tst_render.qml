@@ -75,6 +75,7 @@ TestCase {
     // The edit of the document form is filled once made, and filled anew when a change of form
     // makes another; it wraps at the body's width and tells its height.
     function test_aDocumentFollowsItsBody() {
+        failOnWarning(/TypeError/)
         const words = "a body long enough to wrap at the width of the body, twice over or more"
         const doc = make({ text: words, selectable: true, suffix: " (edited)", lineHeight: 21, size: 14 })
         let edit = findChild(doc, "plainDocument")
