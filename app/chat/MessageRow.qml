@@ -42,7 +42,6 @@ Item {
     readonly property ChatState chat: ChatState
     readonly property bool hovering: hover.hovered
     readonly property bool editing: rows && rows.editingId === messageId
-    readonly property color line: Kit.alpha(Env.theme.text, Env.theme.isDark ? 0.14 : 0.09)
 
     implicitHeight: column.implicitHeight
     height: implicitHeight
@@ -115,9 +114,11 @@ Item {
                     Loader {
                         active: !row.showsHeader && (row.hovering || item !== null)
                         anchors.right: parent.right
-                        y: Math.round(3 * Env.textScale)
                         sourceComponent: VText {
                             objectName: "shortTime"
+                            // Set here rather than on the loader, which would otherwise carry an
+                            // environment of its own in every row for a time made only on hover.
+                            y: Math.round(3 * Env.textScale)
                             opacity: row.hovering ? 1 : 0
                             Accessible.ignored: !row.hovering
                             text: row.shortTime

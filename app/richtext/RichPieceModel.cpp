@@ -37,8 +37,11 @@ ShownBody showBody(const QString& text, const std::optional<QString>& prefix,
                    const std::optional<QString>& suffix, bool selectable,
                    const MentionSource& mentions, const std::function<const RefLookup&()>& lookup) {
   static const refs::MentionNames none;
+  const std::u16string_view units = u16(text);
+  // Without an "@" nothing can be a mention, whatever the names.
+  const bool mayMention = mentions.names && units.find(u'@') != std::u16string_view::npos;
   const std::vector<refs::RichPiece> cut =
-      refs::pieces(u16(text), mentions.names ? *mentions.names : none);
+      refs::pieces(units, mayMention ? mentions.names() : none);
   ShownBody body;
   const bool hasRef = std::any_of(
       cut.begin(), cut.end(), [](const refs::RichPiece& p) { return p.kind == PieceKind::ref; });
@@ -176,7 +179,7 @@ void RichPieceModel::cut() {
   MentionSource mentions;
   RichTextState* state = source_;
   if (state) {
-    mentions.names = &state->mentionNames();
+    mentions.names = [state]() -> const refs::MentionNames& { return state->mentionNames(); };
     mentions.member = [state](std::u16string_view name) { return state->memberNamed(name); };
   }
   static const RefLookup empty;

@@ -36,9 +36,10 @@ struct ShownPiece {
   bool operator==(const ShownPiece&) const = default;
 };
 
-// The members a body's mentions match: names longest first, and the member of a name.
+// The members a body's mentions match: names longest first, and the member of a name. The
+// names are asked for only when the body holds an "@": making them reads every member.
 struct MentionSource {
-  const refs::MentionNames* names = nullptr;
+  std::function<const refs::MentionNames&()> names;
   std::function<const MemberRecord*(std::u16string_view)> member;
 };
 

@@ -39,16 +39,31 @@ Item {
         source: rich.source
     }
 
+    // Each form takes the body's width itself: a loader given a width would ask its item for an
+    // implicit width, and a wrapping text edit asked once lays itself out twice at every change.
     Loader {
         id: shown
-        width: rich.width
         sourceComponent: rich.form === "rich" ? flowForm : rich.form === "document" ? documentForm : textForm
+    }
+
+    // Fills the document form's edit once the loader has made it: an edit filled while it is
+    // being made lays its whole body out again as it completes, before it knows its width.
+    PlainRun {
+        // The loader still holds the last form's item for a moment after the form moves.
+        document: rich.form === "document" ? (shown.item as TextEdit)?.textDocument ?? null : null
+        prefix: rich.prefix
+        text: rich.text
+        suffix: rich.suffix
+        color: rich.ink
+        muted: Env.theme.muted
+        pitch: rich.pitch
     }
 
     Component {
         id: textForm
         VText {
             objectName: "plainText"
+            width: rich.width
             text: rich.text
             size: rich.size
             weight: Kit.regular
@@ -62,8 +77,8 @@ Item {
     Component {
         id: documentForm
         TextEdit {
-            id: edit
             objectName: "plainDocument"
+            width: rich.width
             readOnly: true
             selectByMouse: rich.selectable
             activeFocusOnPress: rich.selectable
@@ -75,15 +90,6 @@ Item {
             color: rich.ink
             selectionColor: Kit.alpha(Env.theme.accent, 0.3)
             selectedTextColor: rich.ink
-            PlainRun {
-                document: edit.textDocument
-                prefix: rich.prefix
-                text: rich.text
-                suffix: rich.suffix
-                color: rich.ink
-                muted: Env.theme.muted
-                pitch: rich.pitch
-            }
         }
     }
 
@@ -91,6 +97,7 @@ Item {
         id: flowForm
         RichFlow {
             objectName: "flow"
+            width: rich.width
             lineHeight: Kit.r(rich.lineHeight)
             pieces: cut
             Env.fontSize: rich.size

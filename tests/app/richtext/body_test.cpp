@@ -42,9 +42,15 @@ struct Members {
   app::SessionCore model{test::modelEnv(dir)};
   RichTextState state{model};
 
+  int namesAsked = 0;
+
   explicit Members(std::vector<MemberRecord> list) { model.setMembers(std::move(list)); }
   MentionSource source() {
-    return {&state.mentionNames(), [this](std::u16string_view n) { return state.memberNamed(n); }};
+    return {[this]() -> const refs::MentionNames& {
+              ++namesAsked;
+              return state.mentionNames();
+            },
+            [this](std::u16string_view n) { return state.memberNamed(n); }};
   }
 };
 
@@ -105,8 +111,10 @@ class BodyTest : public QObject {
                  selectable, m.source(), lookup.get());
     QCOMPARE(int(body.form), form);
     if (body.form != BodyForm::rich) QVERIFY(body.pieces.empty());
-    // The catalogue is read only for a body that holds a reference.
+    // The catalogue is read only for a body that holds a reference, the members' names only for
+    // one that holds an at sign.
     QCOMPARE(lookup.asked, text.contains("](vusk://page") ? 1 : 0);
+    QCOMPARE(m.namesAsked, text.contains('@') ? 1 : 0);
   }
 
   void mentionsTakeTheMembersNameAndId() {

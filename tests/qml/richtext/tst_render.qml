@@ -72,6 +72,28 @@ TestCase {
         compare(findChild(broken, "plainText").text, "[x](vusk://Page/abc)")
     }
 
+    // The edit of the document form is filled once made, and filled anew when a change of form
+    // makes another; it wraps at the body's width and tells its height.
+    function test_aDocumentFollowsItsBody() {
+        failOnWarning(/TypeError/)
+        const words = "a body long enough to wrap at the width of the body, twice over or more"
+        const doc = make({ text: words, selectable: true, suffix: " (edited)", lineHeight: 21, size: 14 })
+        let edit = findChild(doc, "plainDocument")
+        compare(edit.text, words + " (edited)")
+        compare(edit.width, 400)
+        verify(edit.lineCount > 1)
+        compare(doc.implicitHeight, edit.implicitHeight)
+        compare(edit.implicitHeight, 21 * edit.lineCount)
+        doc.text = "now @Ann"
+        compare(doc.form, "rich")
+        doc.text = "plain again"
+        compare(doc.form, "document")
+        edit = findChild(doc, "plainDocument")
+        compare(edit.text, "plain again (edited)")
+        compare(edit.lineCount, 1)
+        compare(doc.implicitHeight, 21)
+    }
+
     function test_richRowsAndChips() {
         const rich = make({
             text: "Hi @ann lee\n\nsee [Old title](vusk://task/" + driver.id("task") + ") and [Lost](vusk://page/" +
