@@ -242,6 +242,11 @@ class Transaction {
     VUSK_TRY_VOID(db.exec("BEGIN DEFERRED"));
     return Transaction(db);
   }
+  // The same holding the write lock from the start, for a change decided on what it reads.
+  static Result<Transaction> begin_writing(sqlite::Db& db) {
+    VUSK_TRY_VOID(db.exec("BEGIN IMMEDIATE"));
+    return Transaction(db);
+  }
   Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -611,9 +616,16 @@ namespace {
 // task activity, comments and events were kept have none: every read by time then takes each of
 // them for a newer row, at every start. Each such row's columns are filled from its own text, in
 // one transaction; an event whose text does not parse is left for every read to find, and fail
-// on, as before.
+// on, as before. Another connection may have brought the file on meanwhile.
 Result<void> bring_on_from_4(sqlite::Db& db) {
-  VUSK_TRY(auto transaction, Transaction::begin(db));
+  VUSK_TRY(auto transaction, Transaction::begin_writing(db));
+  bool done = false;
+  {
+    VUSK_TRY(auto version, db.prepare("PRAGMA user_version"));
+    VUSK_TRY(bool row, version.step());
+    done = row && version.integer(0) == Store::kFormatVersion;
+  }
+  if (done) return transaction.commit();
   VUSK_TRY_VOID(db.exec("ALTER TABLE objects ADD COLUMN ends_by INTEGER"));
   struct Filled {
     std::int64_t rowid;
