@@ -477,7 +477,8 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
                                            const Uuid& me, std::int64_t from, std::int64_t to,
                                            const std::vector<std::string>& people, const Zone& zone,
                                            std::int64_t now, ItemKinds kinds) {
-  // Shared with the cache's other readers; a list not read stays empty.
+  // Shared with the cache's other readers, but for the few events an events-only read takes; a
+  // list not read stays empty.
   const auto empty = [](const auto& rows) {
     return std::make_shared<const std::decay_t<decltype(*rows)>>();
   };
@@ -490,7 +491,12 @@ Result<std::vector<CalendarItem>> items_in(CacheLock lock, std::string_view work
   std::shared_ptr<const std::vector<Milestone>> milestones;
   {
     const CacheLock held(std::move(lock));
-    VUSK_TRY(events, held->shared_all_with_pending<Event>(workspace_id));
+    if (kinds == ItemKinds::events) {
+      VUSK_TRY(auto reaching, held->events_ending_after(workspace_id, from));
+      events = std::make_shared<const std::vector<WithPending<Event>>>(std::move(reaching));
+    } else {
+      VUSK_TRY(events, held->shared_all_with_pending<Event>(workspace_id));
+    }
     // Names, channels and projects only dress items up: events alone with none in the range
     // need none of them.
     const bool dressed =

@@ -58,7 +58,8 @@ std::vector<TimeRange> occurrences(const Zone& zone, const Event& event, std::in
 // Items
 
 // Which items a read wants: every kind, or what the stored events make alone (occurrences, busy
-// time, out-of-office), for which tasks, statuses and milestones are never read.
+// time, out-of-office), for which tasks, statuses and milestones are never read, nor the events
+// that ended before the range.
 enum class ItemKinds : std::uint8_t { all, events };
 
 // The items of [from, to) for `me` with the teammates in `people` overlaid. Takes the cache lock

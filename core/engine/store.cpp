@@ -159,8 +159,8 @@ constexpr const char* kDropObjectTables =
 // Written after the tables only where the file held another version: setting it, even to the
 // value it holds, is a write, and would make every start commit and sync the file before its first
 // read.
-constexpr const char* kWriteFormatVersion = "PRAGMA user_version = 4;";
-static_assert(Store::kFormatVersion == 4);
+constexpr const char* kWriteFormatVersion = "PRAGMA user_version = 5;";
+static_assert(Store::kFormatVersion == 5);
 
 constexpr std::string_view kTables =
     "CREATE TABLE IF NOT EXISTS sync_state (workspace_id TEXT PRIMARY KEY, last_seq INTEGER NOT "
@@ -175,6 +175,7 @@ constexpr std::string_view kTables =
     "    scope TEXT,\n"
     "    thread TEXT,\n"
     "    at INTEGER,\n"
+    "    ends_by INTEGER,\n"
     "    PRIMARY KEY (entity, id)\n"
     ");\n"
     "CREATE INDEX IF NOT EXISTS objects_by_workspace ON objects (workspace_id, entity);\n"
@@ -186,6 +187,9 @@ constexpr std::string_view kTables =
     // The inbox's reads by time: a workspace's recent messages, and whether anything that can
     // make an inbox event is newer than the last one notified.
     "CREATE INDEX IF NOT EXISTS objects_by_time ON objects (workspace_id, entity, at);\n"
+    // The meeting reminders read the events that can still be on, not every past one.
+    "CREATE INDEX IF NOT EXISTS events_by_end ON objects (workspace_id, ends_by) WHERE entity = "
+    "'event';\n"
     // Only the kinds that name a task, so no other row's text is read as JSON on writes.
     "CREATE INDEX IF NOT EXISTS objects_by_issue ON objects (entity, json_extract(data, "
     "'$.issue_id')) WHERE entity IN ('activity', 'issue_comment');\n"
@@ -209,19 +213,20 @@ const std::string& schema() {
 }
 
 constexpr std::string_view kUpsert =
-    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)\n"
+    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at, ends_by)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)\n"
     "ON CONFLICT (entity, id) DO UPDATE SET data = excluded.data, pending = excluded.pending,\n"
-    "scope = excluded.scope, thread = excluded.thread, at = excluded.at";
+    "scope = excluded.scope, thread = excluded.thread, at = excluded.at, ends_by = "
+    "excluded.ends_by";
 
 // A batch's changes are mostly new objects: inserted plainly, which SQLite does faster than the
 // upsert, and updated as the upsert would where the row is there already (the workspace id,
 // ?3, stays as it was).
 constexpr std::string_view kInsertObject =
-    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "INSERT INTO objects (entity, id, workspace_id, data, pending, scope, thread, at, ends_by)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 constexpr std::string_view kUpdateObject =
-    "UPDATE objects SET data = ?4, pending = ?5, scope = ?6, thread = ?7, at = ?8\n"
+    "UPDATE objects SET data = ?4, pending = ?5, scope = ?6, thread = ?7, at = ?8, ends_by = ?9\n"
     "WHERE entity = ?1 AND id = ?2 RETURNING 1";
 
 constexpr std::string_view kDeleteObject = "DELETE FROM objects WHERE entity = ?1 AND id = ?2";
@@ -235,6 +240,11 @@ class Transaction {
  public:
   static Result<Transaction> begin(sqlite::Db& db) {
     VUSK_TRY_VOID(db.exec("BEGIN DEFERRED"));
+    return Transaction(db);
+  }
+  // The same holding the write lock from the start, for a change decided on what it reads.
+  static Result<Transaction> begin_writing(sqlite::Db& db) {
+    VUSK_TRY_VOID(db.exec("BEGIN IMMEDIATE"));
     return Transaction(db);
   }
   Transaction(Transaction&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
@@ -286,7 +296,8 @@ Result<Derived> run_upsert(sqlite::Statement& upsert, std::string_view workspace
     VUSK_TRY_VOID(statement.bind(5, std::int64_t{pending ? 1 : 0}));
     VUSK_TRY_VOID(bind_optional(6, derived.scope));
     VUSK_TRY_VOID(bind_optional(7, derived.thread));
-    return statement.bind(8, derived.at);
+    VUSK_TRY_VOID(statement.bind(8, derived.at));
+    return statement.bind(9, derived.ends_by);
   };
   VUSK_TRY_VOID(bind(upsert));
   if (!update) {
@@ -353,6 +364,74 @@ std::optional<std::int64_t> latest_event_time(const json::Value& data) {
   return latest;
 }
 
+// How far an occurrence's local midnight can lie past the UTC midnight of its date, with room to
+// spare: the database's zones stay within a day of UTC.
+constexpr std::int64_t kDay = 86'400;
+constexpr std::int64_t kZoneSlack = 2 * kDay;
+
+// The sum, difference and product held within the range at its ends.
+std::int64_t held(bool overflowed, std::int64_t value, bool upwards) {
+  if (!overflowed) return value;
+  return upwards ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+}
+std::int64_t plus(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  return held(__builtin_add_overflow(a, b, &out), out, b > 0);
+}
+std::int64_t minus(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  return held(__builtin_sub_overflow(a, b, &out), out, b < 0);
+}
+std::int64_t days_to_seconds(std::int64_t days) {
+  std::int64_t out = 0;
+  return held(__builtin_mul_overflow(days, kDay, &out), out, days > 0);
+}
+
+// The latest instant any occurrence of the event can end, by the calendar's rules of repeats,
+// whatever zone it counts days in: an occurrence starts on a day of its series up to the last
+// one, and its end lies its length after that, or its days' length past it all day.
+std::int64_t event_reach(const json::Value& data) {
+  constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+  const auto instant = [](const json::Value& value) -> std::optional<std::int64_t> {
+    const auto* text = value.get_string();
+    if (!text) return std::nullopt;
+    const auto at = DateTime::parse(*text);
+    if (!at) return std::nullopt;
+    return at->seconds;
+  };
+  const auto starts = instant(data["starts_at"]);
+  const auto ends = instant(data["ends_at"]);
+  if (!starts || !ends) return kNever;
+  const json::Value& all_day_value = data["all_day"];
+  const std::optional<bool> all_day =
+      all_day_value.is_null() ? std::optional<bool>(false) : all_day_value.get_bool();
+  if (!all_day) return kNever;
+  const json::Value& repeat = data["repeat"];
+  const auto* word = repeat.get_string();
+  if (!repeat.is_null() && (!word || std::ranges::find(json::Describe<Repeat>::names, *word) ==
+                                         json::Describe<Repeat>::names.end())) {
+    return kNever;
+  }
+  const std::int64_t first_day = floor_div(*starts, kDay);
+  const std::int64_t end_day = floor_div(*ends, kDay);
+  if (repeat.is_null() || *word == "none") {
+    if (!*all_day) return *ends;
+    return plus(days_to_seconds(plus(std::max(first_day, end_day), 1)), kZoneSlack);
+  }
+  const auto* until_text = data["repeat_until"].get_string();
+  if (!until_text) return kNever;
+  const auto until = Date::parse(*until_text);
+  if (!until) return kNever;
+  const std::int64_t last_day = until->days_since_epoch();
+  if (*all_day) {
+    const std::int64_t length = std::max<std::int64_t>(0, end_day - first_day);
+    return plus(days_to_seconds(plus(plus(last_day, length), 1)), kZoneSlack);
+  }
+  const std::int64_t length = std::max<std::int64_t>(0, minus(*ends, *starts));
+  return plus(plus(days_to_seconds(plus(last_day, 1)), kZoneSlack), length);
+}
+
 }  // namespace
 
 Derived derive(EntityKind kind, const json::Value& data) {
@@ -365,7 +444,8 @@ Derived derive(EntityKind kind, const json::Value& data) {
       out.at = micros_of(data["created_at"]);
       return out;
     case EntityKind::event:
-      out.at = latest_event_time(data);
+      out.at = latest_event_time(data).value_or(std::numeric_limits<std::int64_t>::min());
+      out.ends_by = event_reach(data);
       return out;
     default:
       break;
@@ -530,6 +610,65 @@ std::optional<std::vector<std::string>> Store::channel_changes_since(std::string
   return out;
 }
 
+namespace {
+
+// A file of version 4 has no column for the events' ends, and rows written before the times of
+// task activity, comments and events were kept have none: every read by time then takes each of
+// them for a newer row, at every start. Each such row's columns are filled from its own text, in
+// one transaction; an event whose text does not parse is left for every read to find, and fail
+// on, as before. Another connection may have brought the file on meanwhile.
+Result<void> bring_on_from_4(sqlite::Db& db) {
+  VUSK_TRY(auto transaction, Transaction::begin_writing(db));
+  bool done = false;
+  {
+    VUSK_TRY(auto version, db.prepare("PRAGMA user_version"));
+    VUSK_TRY(bool row, version.step());
+    done = row && version.integer(0) == Store::kFormatVersion;
+  }
+  if (done) return transaction.commit();
+  VUSK_TRY_VOID(db.exec("ALTER TABLE objects ADD COLUMN ends_by INTEGER"));
+  struct Filled {
+    std::int64_t rowid;
+    Derived derived;
+  };
+  std::vector<Filled> filled;
+  VUSK_TRY(auto rows, db.prepare("SELECT rowid, data FROM objects WHERE entity = ?1 AND (?1 = "
+                                 "'event' OR at IS NULL)"));
+  for (const EntityKind kind : {EntityKind::event, EntityKind::activity, EntityKind::issue_comment,
+                                EntityKind::page_comment, EntityKind::update_comment}) {
+    rows.reset();
+    VUSK_TRY_VOID(rows.bind(1, to_string(kind)));
+    for (;;) {
+      VUSK_TRY(bool row, rows.step());
+      if (!row) break;
+      const auto value = json::parse(rows.text(1));
+      Derived derived;
+      if (value) {
+        derived = derive(kind, *value);
+      } else if (kind == EntityKind::event) {
+        derived.ends_by = std::numeric_limits<std::int64_t>::max();
+      } else {
+        continue;
+      }
+      filled.push_back({rows.integer(0), std::move(derived)});
+    }
+  }
+  rows.reset();
+  VUSK_TRY(auto update,
+           db.prepare("UPDATE objects SET at = coalesce(?1, at), ends_by = ?2 WHERE rowid = ?3"));
+  for (const Filled& f : filled) {
+    update.reset();
+    VUSK_TRY_VOID(update.bind(1, f.derived.at));
+    VUSK_TRY_VOID(update.bind(2, f.derived.ends_by));
+    VUSK_TRY_VOID(update.bind(3, f.rowid));
+    VUSK_TRY_VOID(update.run());
+  }
+  VUSK_TRY_VOID(db.exec(kWriteFormatVersion));
+  return transaction.commit();
+}
+
+}  // namespace
+
 Result<Store> Store::open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   // A failure here is left to SQLite to report.
   if (path != ":memory:" && !path.starts_with("file:")) make_private(path);
@@ -549,7 +688,9 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
     VUSK_TRY(bool row, statement.step());
     if (row) version = statement.integer(0);
   }
-  if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kDropObjectTables));
+  const bool kept =
+      version == kFormatVersion || (version == 4 && bring_on_from_4(db).has_value());
+  if (!kept) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(schema().c_str()));
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kWriteFormatVersion));
   std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
@@ -837,6 +978,18 @@ Result<sqlite::Statement> Store::rows_since(std::string_view workspace_id, Entit
   VUSK_TRY_VOID(statement.bind(2, to_string(kind)));
   VUSK_TRY_VOID(statement.bind(3, micros));
   return statement;
+}
+
+Result<std::vector<WithPending<Event>>> Store::events_ending_after(std::string_view workspace_id,
+                                                                   std::int64_t from) {
+  // The workspace index hands a kind's rows over in rowid order; so are these, so that the
+  // calendar's items of equal times keep their places.
+  VUSK_TRY(auto statement,
+           db_.prepare("SELECT data, pending FROM objects INDEXED BY events_by_end WHERE entity = "
+                       "'event' AND workspace_id = ?1 AND ends_by >= ?2 ORDER BY rowid"));
+  VUSK_TRY_VOID(statement.bind(1, workspace_id));
+  VUSK_TRY_VOID(statement.bind(2, from));
+  return read_rows<Event>(statement);
 }
 
 Result<sqlite::Statement> Store::rows_among(std::string_view workspace_id, EntityKind kind,

@@ -105,12 +105,17 @@ class Statement {
 }  // namespace sqlite
 
 // The columns broken out of a message's JSON. Task activity and comments carry their time too,
-// and an event the latest of its creation, change, cancellation and invitation times; every
-// other kind has none.
+// and an event the latest of its creation, change, cancellation and invitation times, or the
+// earliest time there is without any of them: an event row with no time is one stored before
+// the times were kept. An event also carries the latest instant any of its occurrences can end,
+// in any zone; every other kind has none.
 struct Derived {
   std::optional<std::string> scope;   // "channel_id"
   std::optional<std::string> thread;  // "parent_id"
   std::optional<std::int64_t> at;     // "created_at", microseconds since 1970, sub-micro digits cut
+  // "ends_by", seconds since 1970; the far end of time for a series without a last day or an
+  // event whose times or repeat cannot be read here.
+  std::optional<std::int64_t> ends_by;
 
   bool operator==(const Derived&) const = default;
 };
@@ -139,12 +144,14 @@ struct WithPending {
 
 class Store {
  public:
-  static constexpr int kFormatVersion = 4;
+  static constexpr int kFormatVersion = 5;
   static constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
-  // Opens or creates the file and brings it to format version 4; a file of another version
-  // loses its objects and sequence marks and keeps kv. A second connection to the same file
-  // waits up to `busy_timeout` for a lock.
+  // Opens or creates the file and brings it to format version 5. A file of version 4 keeps
+  // every row: the columns it lacks or left empty are filled from each row's text, once. A file
+  // of another version, or one of version 4 that cannot be brought on, loses its objects and
+  // sequence marks and keeps kv. A second connection to the same file waits up to
+  // `busy_timeout` for a lock.
   static Result<Store> open(const std::string& path,
                             std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
 
@@ -268,6 +275,10 @@ class Store {
   template <class T>
   Result<std::vector<T>> all_since(std::string_view workspace_id, std::int64_t micros,
                                    EntityKind kind = entity_kind_of<T>);
+  // The workspace's events of which some occurrence may end at or after `from` (seconds since
+  // 1970), through the index of their ends, in the order of all_with_pending.
+  Result<std::vector<WithPending<Event>>> events_ending_after(std::string_view workspace_id,
+                                                              std::int64_t from);
   // The objects of the kind in the workspace among the ids (canonical text), in one statement.
   template <class T>
   Result<std::vector<T>> some(std::string_view workspace_id, std::span<const std::string> ids,

@@ -11,6 +11,7 @@
 #include "core/calendar_feed.h"
 #include "core/calendar_p.h"
 #include "core/engine/frame.h"
+#include "core/engine/store.h"
 #include "tests/support/sync_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -294,6 +295,42 @@ TEST(Repeats, EndsRangesAndAllDayBlocks) {
             (TimeRange{berlin().midnight(ymd(2025, 3, 24)), berlin().midnight(ymd(2025, 3, 27))}));
   EXPECT_EQ(occ[1],
             (TimeRange{berlin().midnight(ymd(2025, 3, 31)), berlin().midnight(ymd(2025, 4, 3))}));
+}
+
+// The reminders read only the events whose stored end bound reaches their range: no occurrence
+// may end past it, in any zone, however far the zone is from UTC or its clocks turn.
+TEST(Repeats, NoOccurrenceEndsAfterTheStoredEndBound) {
+  Event weekly = timed(10, utc(2025, 3, 5, 23, 30), utc(2025, 3, 6, 1), Repeat::weekly);
+  weekly.repeat_until = ymd(2025, 4, 2);
+  Event late_daily = timed(11, utc(2025, 3, 1, 11), utc(2025, 3, 1, 13), Repeat::daily);
+  late_daily.repeat_until = ymd(2025, 3, 31);
+  Event month_ends = timed(12, utc(2025, 1, 31, 22), utc(2025, 1, 31, 23), Repeat::monthly);
+  month_ends.repeat_until = ymd(2025, 5, 31);
+  Event blocks = all_day(13, ymd(2025, 3, 24), ymd(2025, 3, 26), Repeat::biweekly);
+  blocks.repeat_until = ymd(2025, 4, 21);
+  Event weekdays = all_day(14, ymd(2025, 3, 29), ymd(2025, 3, 29), Repeat::weekdays);
+  weekdays.repeat_until = ymd(2025, 4, 4);
+  const Event single = timed(15, utc(2025, 3, 30, 0, 30), utc(2025, 3, 30, 3));
+  const Event days = all_day(16, ymd(2025, 3, 29), ymd(2025, 3, 31));
+  const Event forever = timed(17, utc(2025, 3, 1, 9), utc(2025, 3, 1, 10), Repeat::daily);
+
+  for (const char* name : {"UTC", "Pacific/Kiritimati", "Pacific/Pago_Pago", "Etc/GMT+12",
+                           "America/St_Johns", "Europe/Berlin", "Australia/Lord_Howe"}) {
+    const Zone zone = Zone::named(name).value();
+    for (const Event& e : {weekly, late_daily, month_ends, blocks, weekdays, single, days}) {
+      const auto bound = derive(EntityKind::event, json::to_value(e)).ends_by;
+      ASSERT_TRUE(bound) << e.title;
+      const auto occ = occurrences(zone, e, utc(2025, 1, 1), utc(2025, 7, 1), kNow);
+      ASSERT_FALSE(occ.empty()) << name << " " << e.title;
+      for (const TimeRange& o : occ) EXPECT_LE(o.end, *bound) << name << " " << e.title;
+      // Near enough to its last day to leave the events long over out.
+      const std::int64_t last =
+          e.repeat_until ? e.repeat_until->days_since_epoch() * kDay : e.ends_at.seconds;
+      EXPECT_LT(*bound - last, 6 * kDay) << name << " " << e.title;
+    }
+  }
+  EXPECT_EQ(derive(EntityKind::event, json::to_value(forever)).ends_by,
+            std::numeric_limits<std::int64_t>::max());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -664,8 +664,20 @@ TEST_F(NotifyTest, MeetingReminders) {
   not_mine.guests = {{.user_id = bob}};
   Event away = event(kNow + 4 * kHour, "away");
   away.out_of_office = true;
+  // Series begun long ago: one still running, one whose last day (in Auckland, today) has its
+  // last occurrence ahead, and one that ended the day before.
+  constexpr std::int64_t kWeek = 7 * 24 * kHour;
+  Event weekly = event(kNow + 5 * kHour - 10 * kWeek, "weekly");
+  weekly.repeat = Repeat::weekly;
+  Event last_day = event(kNow + 6 * kHour - 4 * kWeek, "last day");
+  last_day.repeat = Repeat::daily;
+  last_day.repeat_until = Date::parse("2025-03-13").value();
+  Event ended = last_day;
+  ended.id = id(n++);
+  ended.title = "ended";
+  ended.repeat_until = Date::parse("2025-03-12").value();
   for (const Event& e : {soon, too_soon, running, later, tomorrow, all_day, declined, maybe,
-                         unanswered, not_mine, away}) {
+                         unanswered, not_mine, away, weekly, last_day, ended}) {
     upsert("event", e);
   }
   batch();
@@ -676,6 +688,8 @@ TEST_F(NotifyTest, MeetingReminders) {
                       {soon.id.str(), "soon", kNow + 601, kNow + 1},
                       {maybe.id.str(), "maybe", kNow + 2 * kHour, kNow + 2 * kHour - 600},
                       {unanswered.id.str(), "unanswered", kNow + 2 * kHour, kNow + 2 * kHour - 600},
+                      {weekly.id.str(), "weekly", kNow + 5 * kHour, kNow + 5 * kHour - 600},
+                      {last_day.id.str(), "last day", kNow + 6 * kHour, kNow + 6 * kHour - 600},
                       {later.id.str(), "later", kNow + 23 * kHour, kNow + 23 * kHour - 600}}));
 
   prefs(false, "", {{"starting", true, false, false}});
@@ -704,7 +718,9 @@ TEST(NotifyTimes, TheCacheKeepsTheTimeOfEverythingThatPings) {
                     R"("guests":[{"invited_at":"2024-01-01T00:00:02Z"},{"invited_at":null}],)"
                     R"("cancelled_at":"2024-01-01T00:00:01Z"})"),
             kMicros + 2'000'000);
-  EXPECT_EQ(derived(EntityKind::event, R"({"guests":[]})"), std::nullopt);
+  // Without any, as old as can be: a row without a time is one stored before times were kept.
+  EXPECT_EQ(derived(EntityKind::event, R"({"guests":[]})"),
+            std::numeric_limits<std::int64_t>::min());
   // Far times are held at the column's ends rather than overflowing.
   EXPECT_EQ(derived(EntityKind::issue_comment, R"({"created_at":"+9999999-01-01T00:00:00Z"})"),
             std::numeric_limits<std::int64_t>::max());

@@ -130,6 +130,16 @@ Change label_change(std::int64_t seq, unsigned label_id, unsigned workspace = 1)
 const std::string kWs = sid(1);
 const std::string kOtherWs = sid(2);
 
+// A half-hour event of the first workspace.
+Event meeting(unsigned n, const DateTime& starts) {
+  return Event{.id = id(n),
+               .workspace_id = id(1),
+               .owner_id = id(30),
+               .title = fmt::format("event {}", n),
+               .starts_at = starts,
+               .ends_at = DateTime::from_unix_seconds(starts.seconds + 1800)};
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   Store open(std::chrono::milliseconds busy = Store::kDefaultBusyTimeout) {
@@ -145,24 +155,25 @@ class StoreTest : public ::testing::Test {
 // ---------------------------------------------------------------------------------------------
 // Opening and the format version
 
-TEST_F(StoreTest, NewFileGetsTheSchemaAndVersion4) {
+TEST_F(StoreTest, NewFileGetsTheSchemaAndVersion5) {
   {
     Store store = open();
     EXPECT_EQ(store.last_seq(kWs), 0);
   }
   RawDb raw(path);
-  EXPECT_EQ(raw.scalar("PRAGMA user_version"), "4");
+  EXPECT_EQ(raw.scalar("PRAGMA user_version"), "5");
   EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
   auto names =
       raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
   EXPECT_EQ(names, (std::vector<std::string>{
-                       "activity_by_project", "issues_by_parent", "issues_by_project", "kv",
+                       "activity_by_project", "events_by_end", "issues_by_parent",
+                       "issues_by_project", "kv",
                        "message_counts", "objects", "objects_by_issue", "objects_by_scope",
                        "objects_by_thread", "objects_by_time", "objects_by_workspace",
                        "page_comments_by_page", "pinned_messages", "sync_state"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('objects') ORDER BY cid"),
             (std::vector<std::string>{"entity", "id", "workspace_id", "data", "pending", "scope",
-                                      "thread", "at"}));
+                                      "thread", "at", "ends_by"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('objects_by_scope') ORDER BY seqno"),
             (std::vector<std::string>{"entity", "scope", "thread", "at"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('objects_by_thread') ORDER BY seqno"),
@@ -191,10 +202,10 @@ TEST_F(StoreTest, AnotherVersionLosesObjectsAndMarksButKeepsKv) {
   EXPECT_EQ(object_count(store), 0u);
   // The rebuilt table has the current columns.
   ASSERT_TRUE(store.write(kWs, EntityKind::label, sid(3), value_of(test::label(3, 1, "a")), false));
-  EXPECT_EQ(RawDb(path).scalar("PRAGMA user_version"), "4");
+  EXPECT_EQ(RawDb(path).scalar("PRAGMA user_version"), "5");
 }
 
-TEST_F(StoreTest, ReopeningVersion4KeepsEveryRow) {
+TEST_F(StoreTest, ReopeningVersion5KeepsEveryRow) {
   {
     Store store = open();
     ASSERT_TRUE(store.set_kv("k", "v"));
@@ -217,7 +228,84 @@ TEST_F(StoreTest, OpeningACurrentFileWritesNothing) {
   Store store = open();
   std::error_code absent;
   EXPECT_EQ(std::filesystem::file_size(path + "-wal", absent), 0u) << absent.message();
-  EXPECT_EQ(RawDb(path).scalar("PRAGMA user_version"), "4");
+  EXPECT_EQ(RawDb(path).scalar("PRAGMA user_version"), "5");
+}
+
+// A file of version 4: no column for the events' ends, and rows written before the times of
+// activity, comments and events were kept, whose time is empty though their text has one.
+TEST_F(StoreTest, Version4KeepsEveryRowAndGainsTheTimesItLacks) {
+  const DateTime invited = DateTime::parse("2024-01-01T00:00:00Z").value();
+  Event timed = meeting(20, DateTime::parse("2024-02-01T10:00:00Z").value());
+  timed.guests = {{.user_id = id(31), .invited_at = invited}};
+  const Event timeless = meeting(21, timed.starts_at);
+  Activity activity;
+  activity.id = id(22);
+  activity.workspace_id = id(1);
+  activity.created_at = invited;
+  {
+    Store store = open();
+    ASSERT_EQ(store.apply(kWs, 1, 4,
+                          std::vector<Change>{
+                              upsert(1, EntityKind::event, timed.id, value_of(timed)),
+                              upsert(2, EntityKind::event, timeless.id, value_of(timeless)),
+                              upsert(3, EntityKind::activity, activity.id, value_of(activity)),
+                              label_change(4, 23),
+                          }),
+              ApplyOutcome(Applied{4}));
+    ASSERT_TRUE(store.write(kOtherWs, EntityKind::event, sid(24), value_of(timeless), false));
+  }
+  {
+    RawDb raw(path);
+    raw.exec("DROP INDEX events_by_end; ALTER TABLE objects DROP COLUMN ends_by; UPDATE objects SET "
+             "at = NULL; UPDATE objects SET data = 'not json' WHERE id = '" +
+             sid(24) + "'; PRAGMA user_version = 4;");
+  }
+  Store store = open();
+  EXPECT_EQ(object_count(store), 5u);
+  EXPECT_EQ(store.last_seq(kWs), 4);
+  EXPECT_EQ(row(store, EntityKind::event, sid(20))->at, invited.unix_micros());
+  EXPECT_EQ(row(store, EntityKind::event, sid(21))->at, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(row(store, EntityKind::activity, sid(22))->at, invited.unix_micros());
+  EXPECT_EQ(row(store, EntityKind::label, sid(23))->at, std::nullopt);
+  RawDb raw(path);
+  EXPECT_EQ(raw.scalar("PRAGMA user_version"), "5");
+  EXPECT_EQ(raw.column("SELECT coalesce(ends_by, 'NULL') FROM objects ORDER BY id"),
+            (std::vector<std::string>{std::to_string(timed.ends_at.seconds),
+                                      std::to_string(timeless.ends_at.seconds), "NULL", "NULL",
+                                      std::to_string(std::numeric_limits<std::int64_t>::max())}));
+  // Only the event that has a time of the window is read for it; the one whose text is broken is
+  // still read by its end, and fails the read as it did.
+  const auto since = store.all_since<Event>(kWs, invited.unix_micros());
+  ASSERT_TRUE(since);
+  ASSERT_EQ(since->size(), 1u);
+  EXPECT_EQ(since->front().id, timed.id);
+  EXPECT_TRUE(store.events_ending_after(kOtherWs, 0).error().is<CoreError::Storage>());
+}
+
+TEST_F(StoreTest, EventsEndingAfterTakeThoseThatCanStillBeOnInStoredOrder) {
+  const DateTime noon = DateTime::parse("2024-03-01T12:00:00Z").value();
+  const auto ending = [&](unsigned n, std::int64_t ends_in) {
+    Event e = meeting(n, DateTime::from_unix_seconds(noon.seconds - 3600));
+    e.ends_at = DateTime::from_unix_seconds(noon.seconds + ends_in);
+    return e;
+  };
+  // Written out of id order, so the stored order is not the ids'.
+  Event later = ending(40, 60);
+  Event ended = ending(41, -1);
+  Event just = ending(39, 0);
+  Event series = ending(42, -86'400);
+  series.repeat = Repeat::weekly;
+  Event elsewhere = ending(43, 60);
+  elsewhere.workspace_id = id(2);
+  Store store = open();
+  for (const Event* e : {&later, &ended, &just, &series}) {
+    ASSERT_TRUE(store.write(kWs, EntityKind::event, e->id.str(), value_of(*e), e == &series));
+  }
+  ASSERT_TRUE(store.write(kOtherWs, EntityKind::event, elsewhere.id.str(), value_of(elsewhere),
+                          false));
+  const auto found = store.events_ending_after(kWs, noon.seconds);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, (std::vector<WithPending<Event>>{{later, false}, {just, false}, {series, true}}));
 }
 
 TEST_F(StoreTest, ASecondConnectionWaitsForTheWriteLock) {
@@ -263,33 +351,33 @@ TEST(StoreDerived, ComesFromMessagesOnly) {
        EntityKind::message,
        R"({"channel_id":")" + channel +
            R"(","parent_id":null,"created_at":"2024-01-01T00:00:00Z"})",
-       {channel, std::nullopt, 1704067200LL * 1000000}},
+       {channel, std::nullopt, 1704067200LL * 1000000, std::nullopt}},
       {"nine digits and an offset are cut to UTC micros",
        EntityKind::message,
        R"({"channel_id":")" + channel + R"(","parent_id":")" + parent +
            R"(","created_at":"2024-01-01T02:00:00.123456789+02:00"})",
-       {channel, parent, 1704067200LL * 1000000 + 123456}},
+       {channel, parent, 1704067200LL * 1000000 + 123456, std::nullopt}},
       {"no channel",
        EntityKind::message,
        R"({"parent_id":null,"created_at":"2024-01-01T00:00:00Z"})",
-       {std::nullopt, std::nullopt, 1704067200LL * 1000000}},
+       {std::nullopt, std::nullopt, 1704067200LL * 1000000, std::nullopt}},
       {"unreadable time",
        EntityKind::message,
        R"({"channel_id":")" + channel + R"(","created_at":"yesterday"})",
-       {channel, std::nullopt, std::nullopt}},
+       {channel, std::nullopt, std::nullopt, std::nullopt}},
       {"time not a string",
        EntityKind::message,
        R"({"channel_id":")" + channel + R"(","created_at":1704067200})",
-       {channel, std::nullopt, std::nullopt}},
+       {channel, std::nullopt, std::nullopt, std::nullopt}},
       // Microseconds past the int64 range stop at its ends.
       {"far future",
        EntityKind::message,
        R"({"channel_id":")" + channel + R"(","created_at":"+300000-01-01T00:00:00Z"})",
-       {channel, std::nullopt, std::numeric_limits<std::int64_t>::max()}},
+       {channel, std::nullopt, std::numeric_limits<std::int64_t>::max(), std::nullopt}},
       {"far past",
        EntityKind::message,
        R"({"channel_id":")" + channel + R"(","created_at":"-300000-01-01T00:00:00Z"})",
-       {channel, std::nullopt, std::numeric_limits<std::int64_t>::min()}},
+       {channel, std::nullopt, std::numeric_limits<std::int64_t>::min(), std::nullopt}},
       {"channel id not a string", EntityKind::message, R"({"channel_id":5,"parent_id":6})", {}},
       {"read state",
        EntityKind::read_state,
@@ -305,6 +393,41 @@ TEST(StoreDerived, ComesFromMessagesOnly) {
     ASSERT_TRUE(value) << c.name;
     EXPECT_EQ(derive(c.kind, *value), c.expected) << c.name;
   }
+}
+
+// What cannot be read of an event leaves it without an end, so every read by its end takes it.
+TEST(StoreDerived, AnEventEndsByItsLastPossibleEnd) {
+  constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMarch1 = 1'740'787'200;  // 2025-03-01T00:00:00Z
+  constexpr std::int64_t kDay = 86'400;
+  const std::string times =
+      R"("starts_at":"2025-03-01T09:00:00Z","ends_at":"2025-03-01T10:30:00Z")";
+  const std::pair<std::string, std::int64_t> cases[] = {
+      {times, kMarch1 + 10 * 3600 + 1800},
+      {times + R"(,"repeat":"none","all_day":false)", kMarch1 + 10 * 3600 + 1800},
+      // All day: the local midnight after its last day, in the zone furthest west.
+      {R"("starts_at":"2025-03-01T00:00:00Z","ends_at":"2025-03-03T00:00:00Z","all_day":true)",
+       kMarch1 + 5 * kDay},
+      // A series: its last day's occurrence, wherever it falls that day, and its length.
+      {times + R"(,"repeat":"weekly","repeat_until":"2025-03-10")",
+       kMarch1 + 12 * kDay + 5400},
+      {R"("starts_at":"2025-03-01T00:00:00Z","ends_at":"2025-03-02T00:00:00Z","all_day":true,)"
+       R"("repeat":"daily","repeat_until":"2025-03-10")",
+       kMarch1 + 13 * kDay},
+      {times + R"(,"repeat":"weekly")", kNever},
+      {times + R"(,"repeat":"weekly","repeat_until":null)", kNever},
+      {times + R"(,"repeat":"weekly","repeat_until":"soon")", kNever},
+      {times + R"(,"repeat":"fortnightly","repeat_until":"2025-03-10")", kNever},
+      {times + R"(,"all_day":"yes")", kNever},
+      {R"("starts_at":"2025-03-01T09:00:00Z")", kNever},
+  };
+  for (const auto& [fields, expected] : cases) {
+    const auto value = json::parse("{" + fields + "}");
+    ASSERT_TRUE(value) << fields;
+    EXPECT_EQ(derive(EntityKind::event, *value).ends_by, expected) << fields;
+  }
+  EXPECT_EQ(derive(EntityKind::issue_comment, json::parse("{" + times + "}").value()).ends_by,
+            std::nullopt);
 }
 
 TEST_F(StoreTest, WriteStoresDerivedColumnsAndCompactSortedText) {
