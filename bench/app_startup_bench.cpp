@@ -231,7 +231,8 @@ Start startApp(const Home& home, const QString& display, const QString& bus, Ren
   if (exec < 0 || !app.waitForFinished(patienceMs)) {
     app.kill();
     app.waitForFinished();
-    throw std::runtime_error(fmt::format("vusk did not reach its first frame in {} s", patienceMs / 1000));
+    throw std::runtime_error(
+        fmt::format("vusk did not reach its first frame in {} s", patienceMs / 1000));
   }
   const QString out = QString::fromUtf8(printed + app.readAllStandardOutput());
   // An app older than its CPU figure prints none.

@@ -207,8 +207,7 @@ constexpr std::string_view kTables =
 
 // The unread counts' index is added to a cache of this version that lacks it when it is opened.
 const std::string& schema() {
-  static const std::string text =
-      std::string(kTables) + SidebarReads::index_sql();
+  static const std::string text = std::string(kTables) + SidebarReads::index_sql();
   return text;
 }
 
@@ -688,8 +687,7 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
     VUSK_TRY(bool row, statement.step());
     if (row) version = statement.integer(0);
   }
-  const bool kept =
-      version == kFormatVersion || (version == 4 && bring_on_from_4(db).has_value());
+  const bool kept = version == kFormatVersion || (version == 4 && bring_on_from_4(db).has_value());
   if (!kept) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(schema().c_str()));
   if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kWriteFormatVersion));

@@ -165,12 +165,12 @@ TEST_F(StoreTest, NewFileGetsTheSchemaAndVersion5) {
   EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
   auto names =
       raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "activity_by_project", "events_by_end", "issues_by_parent",
-                       "issues_by_project", "kv",
-                       "message_counts", "objects", "objects_by_issue", "objects_by_scope",
-                       "objects_by_thread", "objects_by_time", "objects_by_workspace",
-                       "page_comments_by_page", "pinned_messages", "sync_state"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"activity_by_project", "events_by_end", "issues_by_parent",
+                                      "issues_by_project", "kv", "message_counts", "objects",
+                                      "objects_by_issue", "objects_by_scope", "objects_by_thread",
+                                      "objects_by_time", "objects_by_workspace",
+                                      "page_comments_by_page", "pinned_messages", "sync_state"}));
   EXPECT_EQ(raw.column("SELECT name FROM pragma_table_info('objects') ORDER BY cid"),
             (std::vector<std::string>{"entity", "id", "workspace_id", "data", "pending", "scope",
                                       "thread", "at", "ends_by"}));
@@ -256,9 +256,10 @@ TEST_F(StoreTest, Version4KeepsEveryRowAndGainsTheTimesItLacks) {
   }
   {
     RawDb raw(path);
-    raw.exec("DROP INDEX events_by_end; ALTER TABLE objects DROP COLUMN ends_by; UPDATE objects SET "
-             "at = NULL; UPDATE objects SET data = 'not json' WHERE id = '" +
-             sid(24) + "'; PRAGMA user_version = 4;");
+    raw.exec(
+        "DROP INDEX events_by_end; ALTER TABLE objects DROP COLUMN ends_by; UPDATE objects SET "
+        "at = NULL; UPDATE objects SET data = 'not json' WHERE id = '" +
+        sid(24) + "'; PRAGMA user_version = 4;");
   }
   Store store = open();
   EXPECT_EQ(object_count(store), 5u);
@@ -301,11 +302,12 @@ TEST_F(StoreTest, EventsEndingAfterTakeThoseThatCanStillBeOnInStoredOrder) {
   for (const Event* e : {&later, &ended, &just, &series}) {
     ASSERT_TRUE(store.write(kWs, EntityKind::event, e->id.str(), value_of(*e), e == &series));
   }
-  ASSERT_TRUE(store.write(kOtherWs, EntityKind::event, elsewhere.id.str(), value_of(elsewhere),
-                          false));
+  ASSERT_TRUE(
+      store.write(kOtherWs, EntityKind::event, elsewhere.id.str(), value_of(elsewhere), false));
   const auto found = store.events_ending_after(kWs, noon.seconds);
   ASSERT_TRUE(found);
-  EXPECT_EQ(*found, (std::vector<WithPending<Event>>{{later, false}, {just, false}, {series, true}}));
+  EXPECT_EQ(*found,
+            (std::vector<WithPending<Event>>{{later, false}, {just, false}, {series, true}}));
 }
 
 TEST_F(StoreTest, ASecondConnectionWaitsForTheWriteLock) {
@@ -409,8 +411,7 @@ TEST(StoreDerived, AnEventEndsByItsLastPossibleEnd) {
       {R"("starts_at":"2025-03-01T00:00:00Z","ends_at":"2025-03-03T00:00:00Z","all_day":true)",
        kMarch1 + 5 * kDay},
       // A series: its last day's occurrence, wherever it falls that day, and its length.
-      {times + R"(,"repeat":"weekly","repeat_until":"2025-03-10")",
-       kMarch1 + 12 * kDay + 5400},
+      {times + R"(,"repeat":"weekly","repeat_until":"2025-03-10")", kMarch1 + 12 * kDay + 5400},
       {R"("starts_at":"2025-03-01T00:00:00Z","ends_at":"2025-03-02T00:00:00Z","all_day":true,)"
        R"("repeat":"daily","repeat_until":"2025-03-10")",
        kMarch1 + 13 * kDay},
