@@ -97,8 +97,9 @@ bool decode_hex8(std::uint64_t x, std::uint8_t* out) {
   // bytes then close up into the low four.
   n = (n << 4 | n >> 8) & 0x00FF'00FF'00FF'00FF;
   n = (n | n >> 8) & 0x0000'FFFF'0000'FFFF;
-  n = n | n >> 16;
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(n >> (8 * i));
+  auto word = static_cast<std::uint32_t>(n | n >> 16);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  std::memcpy(out, &word, 4);
   return true;
 }
 
