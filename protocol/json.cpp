@@ -146,7 +146,9 @@ const char* find_string_stop(const char* s, const char* end) {
   return s;
 }
 
-const char* find_escape(const char* s, const char* end) {
+// Inlined: it runs once for nearly every string read, most of them a few bytes long, where a
+// call costs as much as the scan.
+[[gnu::always_inline]] inline const char* find_escape(const char* s, const char* end) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
@@ -568,6 +570,18 @@ bool Reader::invalid_type(std::string_view expected) {
 // Reader: tokens
 
 bool Reader::read_ident(std::string_view word) {
+  // Every word is four or five letters: the first four are compared as one number, and the loop
+  // below runs only to find where a word breaks off.
+  if (end_ - p_ >= static_cast<std::ptrdiff_t>(word.size())) {
+    std::uint32_t have = 0;
+    std::uint32_t want = 0;
+    std::memcpy(&have, p_, 4);
+    std::memcpy(&want, word.data(), 4);
+    if (have == want && (word.size() == 4 || p_[4] == word[4])) {
+      p_ += word.size();
+      return true;
+    }
+  }
   ++p_;  // the first letter, already looked at
   for (std::size_t i = 1; i < word.size(); ++i) {
     if (p_ == end_) return fail("EOF while parsing a value");
@@ -596,7 +610,7 @@ bool Reader::read_bool(bool& out) {
   return read_ident("false");
 }
 
-const char* Reader::plain_run(const char* s) {
+[[gnu::always_inline]] inline const char* Reader::plain_run(const char* s) {
   if (utf8_known_) return find_escape(s, end_);
   for (;;) {
     s = find_string_stop(s, end_);
@@ -1784,34 +1798,6 @@ bool to_integer(const Value& v, bool is_signed, int bits, std::string_view name,
       return false;
   }
   return to_integer(n, is_signed, bits, name, si, ui, error);
-}
-
-bool parse_hyphenated_uuid(std::string_view s, Uuid& out) {
-  // 0xFF marks a byte that is no hex digit.
-  static constexpr auto kHex = [] {
-    std::array<std::uint8_t, 256> t{};
-    t.fill(0xFF);
-    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<std::uint8_t>(c);
-    for (int c = 0; c < 6; ++c) {
-      t['a' + c] = static_cast<std::uint8_t>(10 + c);
-      t['A' + c] = static_cast<std::uint8_t>(10 + c);
-    }
-    return t;
-  }();
-  static constexpr std::uint8_t kPairs[16] = {0,  2,  4,  6,  9,  11, 14, 16,
-                                              19, 21, 24, 26, 28, 30, 32, 34};
-  if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') return false;
-  std::array<std::uint8_t, 16> bytes{};
-  unsigned bad = 0;
-  for (int i = 0; i < 16; ++i) {
-    std::uint8_t hi = kHex[static_cast<unsigned char>(s[kPairs[i]])];
-    std::uint8_t lo = kHex[static_cast<unsigned char>(s[kPairs[i] + 1])];
-    bad |= hi | lo;
-    bytes[i] = static_cast<std::uint8_t>((hi << 4) | (lo & 0x0F));
-  }
-  if (bad & 0xF0) return false;
-  out = Uuid(bytes);
-  return true;
 }
 
 bool read_string_like(Reader& in, std::string_view expected, std::string_view& out) {

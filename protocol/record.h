@@ -276,9 +276,6 @@ bool to_integer(const Number& n, bool is_signed, int bits, std::string_view name
 bool to_integer(const Value& v, bool is_signed, int bits, std::string_view name, std::int64_t& si,
                 std::uint64_t& ui, std::string& error);
 bool read_string_like(Reader& in, std::string_view expected, std::string_view& out);
-// The hyphenated 36-character form, decoded without the general parser; false for anything else
-// (which then goes through Uuid::parse and its error texts).
-bool parse_hyphenated_uuid(std::string_view s, Uuid& out);
 
 template <class T>
 inline constexpr bool is_char_v =
@@ -316,9 +313,6 @@ struct ParsedStringCodec {
   static bool read(Reader& in, T& out) {
     std::string_view s;
     if (!read_string_like(in, Self::expected, s)) return false;
-    if constexpr (requires { Self::fast_parse(s, out); }) {
-      if (Self::fast_parse(s, out)) return true;
-    }
     auto r = T::parse(s);
     if (!r) return in.fail_after(r.error());
     out = *r;
@@ -460,9 +454,6 @@ struct Codec<std::string> {
 template <>
 struct Codec<Uuid> : detail::ParsedStringCodec<Uuid, Codec<Uuid>> {
   static constexpr std::string_view expected = "a formatted UUID string";
-  static bool fast_parse(std::string_view s, Uuid& out) {
-    return detail::parse_hyphenated_uuid(s, out);
-  }
 };
 
 template <>

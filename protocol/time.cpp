@@ -249,7 +249,17 @@ std::expected<Ymd, Fail> read_date(Reader& in) {
   return Ymd{*year, *month, *day};
 }
 
-std::expected<DateTime, Fail> read_date_time(std::string_view text) {
+// An instant's fields as read, before they are checked against the calendar.
+struct Fields {
+  Ymd date;
+  unsigned hour;
+  unsigned minute;
+  unsigned second;
+  std::uint32_t nanos;
+  std::int64_t offset;  // seconds east of UTC
+};
+
+std::expected<Fields, Fail> read_fields(std::string_view text) {
   Reader in(text);
   const auto date = read_date(in);
   if (!date) return std::unexpected(date.error());
@@ -287,20 +297,64 @@ std::expected<DateTime, Fail> read_date_time(std::string_view text) {
   if (!offset) return std::unexpected(offset.error());
   in.skip_blanks();
   if (!in.at_end()) return std::unexpected(Fail::kTooLong);
+  return Fields{*date, *hour, *minute, *second, nanos, *offset};
+}
 
-  if (date->day > days_in_month(date->year, date->month)) {
+// The form the writers produce ("2024-05-01T09:30:00.25Z": four-digit year, two-digit fields, a
+// fraction of any length, Z), which nearly every stored instant is in, read at fixed places.
+// False for anything else, or a field out of its range, which read_fields then reads and explains.
+bool read_written_form(std::string_view t, Fields& out) {
+  if (t.size() < 20 || t[4] != '-' || t[7] != '-' || (t[10] != 'T' && t[10] != 't') ||
+      t[13] != ':' || t[16] != ':') {
+    return false;
+  }
+  bool digits = true;
+  const auto number = [&](std::size_t at, std::size_t width) {
+    unsigned v = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+      digits = digits && is_digit(t[i]);
+      v = v * 10 + static_cast<unsigned>(t[i] - '0');
+    }
+    return v;
+  };
+  out.date = {number(0, 4), number(5, 2), number(8, 2)};
+  out.hour = number(11, 2);
+  out.minute = number(14, 2);
+  out.second = number(17, 2);
+  if (!digits || out.date.month < 1 || out.date.month > 12 || out.date.day < 1 ||
+      out.date.day > 31 || out.hour > 23 || out.minute > 59 || out.second > 60) {
+    return false;
+  }
+  std::size_t at = 19;
+  out.nanos = 0;
+  if (t[at] == '.') {
+    const std::size_t first = ++at;
+    for (; at < t.size() && is_digit(t[at]); ++at) {
+      if (at - first < 9) out.nanos = out.nanos * 10 + static_cast<std::uint32_t>(t[at] - '0');
+    }
+    if (at == first) return false;
+    for (std::size_t n = at - first; n < 9; ++n) out.nanos *= 10;
+  }
+  out.offset = 0;
+  return at + 1 == t.size() && (t[at] == 'Z' || t[at] == 'z');
+}
+
+std::expected<DateTime, Fail> to_instant(const Fields& f) {
+  if (f.date.day > days_in_month(f.date.year, f.date.month)) {
     return std::unexpected(Fail::kImpossible);
   }
 
   // Second 60 is kept as second 59 plus a whole second of nanos, the leap-second form.
-  std::uint32_t whole_second = *second;
+  std::uint32_t whole_second = f.second;
+  std::uint32_t nanos = f.nanos;
   if (whole_second == 60) {
     whole_second = 59;
     nanos += kNanosPerSecond;
   }
   __extension__ using Wide = __int128;
-  const Wide seconds = Wide{days_from_civil(date->year, date->month, date->day)} * kSecondsPerDay +
-                       *hour * 3600 + *minute * 60 + whole_second - *offset;
+  const Wide seconds = Wide{days_from_civil(f.date.year, f.date.month, f.date.day)} *
+                           kSecondsPerDay +
+                       f.hour * 3600 + f.minute * 60 + whole_second - f.offset;
   if (seconds < std::numeric_limits<std::int64_t>::min() ||
       seconds > std::numeric_limits<std::int64_t>::max()) {
     return std::unexpected(Fail::kOutOfRange);
@@ -350,9 +404,15 @@ std::int64_t DateTime::unix_micros() const {
 }
 
 std::expected<DateTime, std::string> DateTime::parse(std::string_view text) {
-  auto parsed = read_date_time(text);
-  if (!parsed) return failure(parsed.error());
-  return *parsed;
+  Fields fields{};
+  if (!read_written_form(text, fields)) {
+    const auto read = read_fields(text);
+    if (!read) return failure(read.error());
+    fields = *read;
+  }
+  const auto instant = to_instant(fields);
+  if (!instant) return failure(instant.error());
+  return *instant;
 }
 
 std::string DateTime::str() const {

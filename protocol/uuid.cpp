@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -57,9 +58,70 @@ std::unexpected<std::string> failure(std::string reason) {
   return std::unexpected("UUID parsing failed: " + reason);
 }
 
+constexpr std::uint64_t kEachByte = 0x0101'0101'0101'0101;
+constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
+
+// Eight bytes from memory, the first in the lowest bits whatever the machine's byte order.
+std::uint64_t load8(const char* p) {
+  std::uint64_t x = 0;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+std::uint64_t load4(const char* p) {
+  std::uint32_t x = 0;
+  std::memcpy(&x, p, 4);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+  return x;
+}
+
+// Eight hex digits (the first in the lowest byte) into four bytes, one word at a time; false when
+// any is no hex digit. The range tests hold for bytes below 0x80, which are checked first: adding
+// 0x80 - lo sets a byte's top bit exactly when it is at least lo, and carries into no neighbour.
+bool decode_hex8(std::uint64_t x, std::uint8_t* out) {
+  const auto at_least = [](std::uint64_t v, std::uint8_t lo) {
+    return (v + (0x80 - lo) * kEachByte) & kHighBits;
+  };
+  const auto above = [](std::uint64_t v, std::uint8_t hi) {
+    return (v + (0x7F - hi) * kEachByte) & kHighBits;
+  };
+  if ((x & kHighBits) != 0) return false;
+  const std::uint64_t folded = x | 0x20 * kEachByte;  // letters in lower case
+  const std::uint64_t digit = at_least(x, '0') & ~above(x, '9');
+  const std::uint64_t letter = at_least(folded, 'a') & ~above(folded, 'f');
+  if ((digit | letter) != kHighBits) return false;
+  // A digit's low four bits are its value; a letter's are its value less 9.
+  std::uint64_t n = (x & 0x0F * kEachByte) + (letter >> 7) * 9;
+  // Each even byte takes its digit as the high half and the next one as the low half; the even
+  // bytes then close up into the low four.
+  n = (n << 4 | n >> 8) & 0x00FF'00FF'00FF'00FF;
+  n = (n | n >> 8) & 0x0000'FFFF'0000'FFFF;
+  auto word = static_cast<std::uint32_t>(n | n >> 16);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  std::memcpy(out, &word, 4);
+  return true;
+}
+
+// The hyphenated form alone, which nearly every id arrives in; false for anything else, which
+// the general path then reads (and explains).
+bool decode_hyphenated(std::string_view text, std::array<std::uint8_t, 16>& bytes) {
+  if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' ||
+      text[23] != '-') {
+    return false;
+  }
+  const char* p = text.data();
+  return decode_hex8(load8(p), &bytes[0]) &&
+         decode_hex8(load4(p + 9) | load4(p + 14) << 32, &bytes[4]) &&
+         decode_hex8(load4(p + 19) | load4(p + 24) << 32, &bytes[8]) &&
+         decode_hex8(load8(p + 28), &bytes[12]);
+}
+
 }  // namespace
 
 std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
+  if (std::array<std::uint8_t, 16> bytes{}; decode_hyphenated(text, bytes)) return Uuid(bytes);
+
   // The body is what stands inside the braces or behind the prefix; `offset` maps positions in
   // it back to the whole input for the messages.
   std::string_view body = text;

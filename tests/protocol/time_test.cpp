@@ -71,12 +71,40 @@ TEST(DateTime, AcceptedForms) {
       {"2016-12-31T23:59:60Z", "2016-12-31T23:59:60Z"},
       {"2016-12-31T23:59:60.25Z", "2016-12-31T23:59:60.250Z"},
       {"2017-01-01T08:59:60+09:00", "2016-12-31T23:59:60Z"},
+      // Near the written form, which is read at fixed places, yet not it.
+      {"0000-01-01T00:00:00Z", "0000-01-01T00:00:00Z"},
+      {"2024-05-01t10:00:00.5z", "2024-05-01T10:00:00.500Z"},
+      {"2024-05-01T10:00:00.5 Z", "2024-05-01T10:00:00.500Z"},
+      {"2024-05-01T10:00:00.25+00:00", "2024-05-01T10:00:00.250Z"},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.input);
     const auto parsed = DateTime::parse(c.input);
     ASSERT_TRUE(parsed.has_value()) << parsed.error();
     EXPECT_EQ(parsed->str(), c.expected);
+  }
+}
+
+// The written form is read at fixed places, apart from the general reader. A signed year sends
+// the same text through the general reader, so the two must agree for any byte put in or
+// inserted at any place behind the year.
+TEST(DateTime, WrittenFormReadsAsTheGeneralReaderDoes) {
+  const auto read = [](const std::string& text) {
+    const auto parsed = DateTime::parse(text);
+    return parsed ? parsed->str() : "error: " + parsed.error();
+  };
+  const std::string base = "2024-02-29T23:59:59.250Z";
+  for (std::size_t at = 5; at <= base.size(); ++at) {
+    for (int c = 0; c < 256; ++c) {
+      SCOPED_TRACE(testing::Message() << "byte " << c << " at " << at);
+      std::string text = base;
+      text.insert(at, 1, static_cast<char>(c));
+      EXPECT_EQ(read(text), read("+" + text));
+      if (at == base.size()) continue;
+      text = base;
+      text[at] = static_cast<char>(c);
+      EXPECT_EQ(read(text), read("+" + text));
+    }
   }
 }
 
@@ -184,6 +212,12 @@ TEST(DateTime, ErrorTexts) {
       {"2024-05-01T10:00:00 PST", kInvalid},
       {"2024-05-01T10:00:00UTX", kInvalid},
       {"2024-05-01T10:00:00x", kInvalid},
+      // A byte that is no digit where the written form has one, including those just past '9'.
+      {"202a-05-01T10:00:00Z", kInvalid},
+      {"2024-05-1:T10:00:00Z", kInvalid},
+      {"2024-05-01T1/:00:00Z", kInvalid},
+      {"2024-05-01T10:00:0:Z", kInvalid},
+      {"2024-05-01T10:00:00.5:Z", kInvalid},
 
       {"2024-05-01T10:00:00Zx", kTrailing},
       {"2024-05-01T10:00:00Z Z", kTrailing},

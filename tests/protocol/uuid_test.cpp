@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -93,6 +94,42 @@ TEST(Uuid, ErrorTexts) {
     const auto id = Uuid::parse(c.input);
     ASSERT_FALSE(id.has_value());
     EXPECT_EQ(id.error(), std::string("UUID parsing failed: ") + c.reason);
+  }
+}
+
+// The hyphenated form has a decoder of its own that takes eight digits at once: every byte in
+// every place must read (or fail) as the general rules say.
+TEST(Uuid, EveryByteInEveryPlaceOfTheHyphenatedForm) {
+  const std::string base = "00112233-4455-6677-8899-aabbccddeeff";
+  const auto is_hex = [](int c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    const bool hyphen_place = at == 8 || at == 13 || at == 18 || at == 23;
+    for (int c = 0; c < 256; ++c) {
+      std::string text = base;
+      text[at] = static_cast<char>(c);
+      SCOPED_TRACE(testing::Message() << "byte " << c << " at " << at);
+      const auto id = Uuid::parse(text);
+      if (hyphen_place ? c == '-' : is_hex(c)) {
+        ASSERT_TRUE(id.has_value()) << id.error();
+        std::string lower = text;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(id->str(), lower);
+        continue;
+      }
+      ASSERT_FALSE(id.has_value());
+      std::string reason;
+      if (c == '-') {
+        reason = "invalid group count: expected 5, found 6";
+      } else if (is_hex(c)) {
+        reason = "invalid group count: expected 5, found 4";
+      } else {
+        const std::string shown = c < 0x80 ? std::string(1, static_cast<char>(c)) : "\xEF\xBF\xBD";
+        reason = "invalid character: found `" + shown + "` at " + std::to_string(at + 1);
+      }
+      EXPECT_EQ(id.error(), "UUID parsing failed: " + reason);
+    }
   }
 }
 
