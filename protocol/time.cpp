@@ -352,9 +352,9 @@ std::expected<DateTime, Fail> to_instant(const Fields& f) {
     nanos += kNanosPerSecond;
   }
   __extension__ using Wide = __int128;
-  const Wide seconds = Wide{days_from_civil(f.date.year, f.date.month, f.date.day)} *
-                           kSecondsPerDay +
-                       f.hour * 3600 + f.minute * 60 + whole_second - f.offset;
+  const Wide seconds =
+      Wide{days_from_civil(f.date.year, f.date.month, f.date.day)} * kSecondsPerDay +
+      f.hour * 3600 + f.minute * 60 + whole_second - f.offset;
   if (seconds < std::numeric_limits<std::int64_t>::min() ||
       seconds > std::numeric_limits<std::int64_t>::max()) {
     return std::unexpected(Fail::kOutOfRange);
