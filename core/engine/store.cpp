@@ -687,10 +687,11 @@ Result<Store> Store::open(const std::string& path, std::chrono::milliseconds bus
     VUSK_TRY(bool row, statement.step());
     if (row) version = statement.integer(0);
   }
+  // The version 4 file's migration writes the new version in its own transaction.
   const bool kept = version == kFormatVersion || (version == 4 && bring_on_from_4(db).has_value());
   if (!kept) VUSK_TRY_VOID(db.exec(kDropObjectTables));
   VUSK_TRY_VOID(db.exec(schema().c_str()));
-  if (version != kFormatVersion) VUSK_TRY_VOID(db.exec(kWriteFormatVersion));
+  if (!kept) VUSK_TRY_VOID(db.exec(kWriteFormatVersion));
   std::unique_ptr<Marks, MarksDeleter> marks(new Marks);
   if (sqlite3_create_function_v2(handle, "vusk_touched", 3, SQLITE_UTF8, marks.get(),
                                  &Marks::touched, nullptr, nullptr, nullptr) != SQLITE_OK) {
