@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -270,6 +271,9 @@ void BM_StartToMainViewFirstFrame(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(last.exec / 1000.0);
+    // Each start's own figures, for comparing builds by more than the median on a noisy machine.
+    std::fprintf(stderr, "start exec %.0f ms, cpu %.0f ms, resident %.1f MiB\n", last.exec,
+                 last.cpu, last.residentMiB);
   }
   // The shares of the time from main: the model and the features' states made, the QML loaded
   // and its objects made, then the first frame drawn; what comes before main is the loader's.

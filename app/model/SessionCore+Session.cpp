@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPointer>
+#include <utility>
 
 #include "app/model/FeatureState.h"
 #include "app/model/LiveBridge.h"
@@ -73,9 +74,21 @@ void SessionCore::select(const std::string& id) {
   setWorkspaceId(id);
   env_.prefs->setText("workspace.last", id);
   reload();
-  if (m_client) (void)m_client->startLive(id);
+  if (liveHeld_) {
+    heldLive_ = id;
+  } else if (m_client) {
+    (void)m_client->startLive(id);
+  }
   if (const auto s = setup(); s && s->step) return;
   if (!notifier()->asked) notifier()->requestPermission();
+}
+
+void SessionCore::releaseLive() {
+  if (!liveHeld_) return;
+  liveHeld_ = false;
+  const auto held = std::exchange(heldLive_, std::nullopt);
+  // A workspace left or a session ended meanwhile has no connection to start.
+  if (held && m_client && m_session && m_workspaceId == held) (void)m_client->startLive(*held);
 }
 
 void SessionCore::signOut() {

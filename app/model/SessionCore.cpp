@@ -91,6 +91,7 @@ SessionCore::SessionCore(AppEnv env, QObject* parent)
   kit::LayoutScale::shared().setValue(m_textScale);
   notifier()->model = this;
   inApp_ = false;
+  liveHeld_ = env_.holdLive;
   records_->theme = computeTheme();
   // A space shown makes the states it shows.
   connect(this, &SessionCore::spaceChanged, this, [this] { makeFor(m_space); });

@@ -398,6 +398,9 @@ class SessionCore : public QObject {
   void open(const SessionInfo& session);
   void select(const std::string& workspaceId);
   void signOut();
+  // Starts the live connection that a start holding it put off (AppEnv::holdLive), for the
+  // workspace shown now; nothing once done.
+  void releaseLive();
   // The live connection went offline: asks the server whether the session still holds, and
   // signs out, saying so, when it was refused.
   QCoro::Task<> confirmSession();
@@ -619,6 +622,9 @@ class SessionCore : public QObject {
   bool resetting_ = false;
   // A session check is on its way; the offline reports meanwhile ask no second one.
   bool confirming_ = false;
+  // Until releaseLive(): the workspace whose live connection waits, if any.
+  bool liveHeld_ = false;
+  std::optional<std::string> heldLive_;
   // A refresh is running; what is asked meanwhile waits in queuedKinds_ for its next pass.
   bool refreshing_ = false;
   ChangedKinds queuedKinds_;

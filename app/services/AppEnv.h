@@ -91,6 +91,10 @@ struct AppEnv {
   std::function<std::string()> zoneId;
   // Hands an address to the person's web browser; false when nothing took it.
   UrlOpener openUrl;
+  // The live connection waits for SessionCore::releaseLive(): the app's start holds it until its
+  // first frame, so that reading the token from the keyring and connecting do not take the one
+  // core a start may have from the window's first drawing.
+  bool holdLive = false;
 
   // The application's own: standard preferences, the compiled-in keys, the real client.
   static AppEnv standard(const QStringList& arguments);

@@ -208,6 +208,7 @@ int runProgram(int argc, char** argv) {
 
   auto env = app::AppEnv::standard(QGuiApplication::arguments());
   env.info.profile = profile;
+  env.holdLive = true;  // until the first frame, below
   const auto prefs = env.prefs;
   auto& model = modelSlot.emplace(std::move(env));
   app::SessionCore::install(&model);
@@ -290,6 +291,7 @@ int runProgram(int argc, char** argv) {
     if (!*firstFrame) return;
     QObject::disconnect(*firstFrame);
     *firstFrame = {};
+    model.releaseLive();
     window->requestActivate();
     linkQueue.attach([](const QString& text) {
       if (auto& handle = linkHandler()) handle(text);
@@ -322,6 +324,8 @@ int runProgram(int argc, char** argv) {
       QTimer::singleShot(0, &app, &QGuiApplication::quit);
     }
   });
+  // A window that is never drawn (no screen shows it) still goes live.
+  QTimer::singleShot(2000, &model, [&model] { model.releaseLive(); });
   window->show();
   const int code = QGuiApplication::exec();
   QObject::disconnect(chatWindows);  // it holds this function's windows and engine

@@ -5,10 +5,43 @@
 #include <filesystem>
 
 #include "core/engine/keyring.h"
+#include "core/engine/system_library.h"
 
 namespace vusk {
 
 namespace {
+
+// libsecret and the GLib error functions it hands out, opened at the first keyring call: linked,
+// it and GIO's tree would load before main for a read that comes after the first window.
+struct Secret {
+  SystemLibrary library{"libsecret-1.so.0"};
+  decltype(secret_password_lookup_sync)* lookup =
+      library.function<decltype(secret_password_lookup_sync)>("secret_password_lookup_sync");
+  decltype(secret_password_store_sync)* store =
+      library.function<decltype(secret_password_store_sync)>("secret_password_store_sync");
+  decltype(secret_password_clear_sync)* clear =
+      library.function<decltype(secret_password_clear_sync)>("secret_password_clear_sync");
+  decltype(secret_password_free)* free_secret =
+      library.function<decltype(secret_password_free)>("secret_password_free");
+  decltype(secret_error_get_quark)* secret_domain =
+      library.function<decltype(secret_error_get_quark)>("secret_error_get_quark");
+  decltype(g_dbus_error_quark)* dbus_domain =
+      library.function<decltype(g_dbus_error_quark)>("g_dbus_error_quark");
+  decltype(g_io_error_quark)* io_domain =
+      library.function<decltype(g_io_error_quark)>("g_io_error_quark");
+  decltype(g_error_free)* free_error = library.function<decltype(g_error_free)>("g_error_free");
+
+  [[nodiscard]] bool usable() const { return library.failure().empty(); }
+};
+
+// Null when the library or one of its functions is missing: every call then fails as a desktop
+// without a keyring does.
+const Secret* secret() {
+  static const Secret loaded;
+  return loaded.usable() ? &loaded : nullptr;
+}
+
+CoreError unavailable() { return CoreError::Storage{"the system keyring is not available"}; }
 
 const SecretSchema* token_schema() {
   static const SecretSchema schema = {"app.vusk.SessionToken",
@@ -29,21 +62,24 @@ const SecretSchema* token_schema() {
   return &schema;
 }
 
-CoreError secret_error(GError* error, const char* fallback) {
+CoreError secret_error(const Secret& lib, GError* error, const char* fallback) {
   std::string text = error ? keyring_reason(error->domain, error->code) : fallback;
-  if (error) g_error_free(error);
+  if (error) lib.free_error(error);
   return CoreError::Storage{std::move(text)};
 }
 
 }  // namespace
 
 std::string keyring_reason(std::uint32_t domain, int code) {
-  if (domain == SECRET_ERROR && code == SECRET_ERROR_IS_LOCKED) {
+  const Secret* lib = secret();
+  if (!lib) return "the system keyring is not available";
+  if (domain == lib->secret_domain() && code == SECRET_ERROR_IS_LOCKED) {
     return "the system keyring is locked";
   }
-  if ((domain == G_DBUS_ERROR && (code == G_DBUS_ERROR_NO_REPLY || code == G_DBUS_ERROR_TIMEOUT ||
-                                  code == G_DBUS_ERROR_TIMED_OUT)) ||
-      (domain == G_IO_ERROR && code == G_IO_ERROR_TIMED_OUT)) {
+  if ((domain == lib->dbus_domain() &&
+       (code == G_DBUS_ERROR_NO_REPLY || code == G_DBUS_ERROR_TIMEOUT ||
+        code == G_DBUS_ERROR_TIMED_OUT)) ||
+      (domain == lib->io_domain() && code == G_IO_ERROR_TIMED_OUT)) {
     return "the system keyring did not answer";
   }
   return "the system keyring is not available";
@@ -87,36 +123,41 @@ SecretServiceStore::SecretServiceStore(std::string application)
     : application_(std::move(application)) {}
 
 Result<std::optional<std::string>> SecretServiceStore::read(const std::string& folder) {
+  const Secret* lib = secret();
+  if (!lib) return std::unexpected(unavailable());
   GError* error = nullptr;
-  gchar* secret =
-      secret_password_lookup_sync(token_schema(), nullptr, &error, "application",
-                                  application_.c_str(), "data_folder", folder.c_str(), nullptr);
+  gchar* found = lib->lookup(token_schema(), nullptr, &error, "application", application_.c_str(),
+                             "data_folder", folder.c_str(), nullptr);
   if (error) {
-    if (secret) secret_password_free(secret);
-    return std::unexpected(secret_error(error, "the secret service failed"));
+    if (found) lib->free_secret(found);
+    return std::unexpected(secret_error(*lib, error, "the secret service failed"));
   }
-  if (!secret) return std::optional<std::string>{};
-  std::optional<std::string> token(secret);
-  secret_password_free(secret);  // wipes the copy libsecret held
+  if (!found) return std::optional<std::string>{};
+  std::optional<std::string> token(found);
+  lib->free_secret(found);  // wipes the copy libsecret held
   return token;
 }
 
 Result<void> SecretServiceStore::write(const std::string& folder, const std::string& token) {
+  const Secret* lib = secret();
+  if (!lib) return std::unexpected(unavailable());
   GError* error = nullptr;
   const std::string label = "Vusk session (" + folder + ")";
-  gboolean ok = secret_password_store_sync(
-      token_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), token.c_str(), nullptr, &error,
-      "application", application_.c_str(), "data_folder", folder.c_str(), nullptr);
-  if (error || !ok) return std::unexpected(secret_error(error, "the secret was not stored"));
+  gboolean ok = lib->store(token_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), token.c_str(),
+                           nullptr, &error, "application", application_.c_str(), "data_folder",
+                           folder.c_str(), nullptr);
+  if (error || !ok) return std::unexpected(secret_error(*lib, error, "the secret was not stored"));
   return {};
 }
 
 Result<void> SecretServiceStore::remove(const std::string& folder) {
+  const Secret* lib = secret();
+  if (!lib) return std::unexpected(unavailable());
   GError* error = nullptr;
   // False without an error means there was nothing to remove.
-  secret_password_clear_sync(token_schema(), nullptr, &error, "application", application_.c_str(),
-                             "data_folder", folder.c_str(), nullptr);
-  if (error) return std::unexpected(secret_error(error, "the secret service failed"));
+  lib->clear(token_schema(), nullptr, &error, "application", application_.c_str(), "data_folder",
+             folder.c_str(), nullptr);
+  if (error) return std::unexpected(secret_error(*lib, error, "the secret service failed"));
   return {};
 }
 

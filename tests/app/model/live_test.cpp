@@ -155,6 +155,23 @@ class LiveTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
   }
 
+  // The app's start holds the live connection until its first frame: the workspace shows from the
+  // cache meanwhile, and the connection starts when let go, for the workspace shown then.
+  void aHeldStartGoesLiveOnlyWhenLetGo() {
+    auto env = live->env();
+    env.holdLive = true;
+    auto m = std::make_unique<SessionCore>(std::move(env));
+    QCOMPARE(m->workspaceId(), live->seed.workspace.str());
+    QVERIFY(m->sidebar());
+    QTest::qWait(300);
+    QCOMPARE(m->liveStatus(), LiveStatus::offline);
+    m->releaseLive();
+    QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
+    m->releaseLive();  // once only: a second call starts no second connection
+    QTest::qWait(100);
+    QCOMPARE(m->liveStatus(), LiveStatus::live);
+  }
+
   void aSwitchFromChatLeavesNothingOfTheOldWorkspace() {
     auto m = live->start();
     chat::ChatState chat(*m);
