@@ -45,7 +45,7 @@ namespace {
 // not link.
 struct Curl {
   Curl() {
-    // Here, on whichever core thread first needs curl, and not at the client's creation before
+    // Here, on whichever thread first needs curl, and no longer at the client's creation before
     // its threads exist: curl's global set-up is thread-safe from 7.84 on, and the static below
     // runs this once in front of every use.
     if (library.failure().empty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -86,9 +86,9 @@ struct Curl {
 #undef VUSK_CURL
 };
 
-// Loaded by the first caller; callers after a failure get the same failure without a new try.
-// Everything but the address check and the request's start runs only once a transfer exists, so
-// after a load that went well.
+// Loaded by the first caller; after a failure every caller gets the same one, with no new try.
+// Only the address check asks before a transfer exists, and a request starts only when it passed:
+// every other use has a transfer, so a library that loaded.
 const Curl& curl() {
   static const Curl loaded;
   return loaded;
