@@ -28,7 +28,6 @@ void install_tls_once() {
   // Later clients keep what the first one set up; this never fails a client.
   std::call_once(once, [] {
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
-    http_global_init();
   });
 }
 

@@ -158,11 +158,6 @@ std::string status_line(std::uint16_t status) {
 // ---------------------------------------------------------------------------------------------
 // The endpoint calls, each a request made and its answer judged
 
-Result<void> Api::check_address() const {
-  if (refusal_) return std::unexpected(CoreError::Invalid{*refusal_});
-  return {};
-}
-
 CoreError Api::answer_error(const HttpAnswer& answer) {
   if (answer.status == 401) return CoreError::NotSignedIn{};
   auto error = json::from_text<ApiError>(answer.body);

@@ -42,16 +42,13 @@ class Runtime;
 
 namespace detail {
 class HttpEngine;
+struct AddressCheck;
 struct ApiAccess;
 }  // namespace detail
 
 // 127.0.0.0/8, ::1 (bracketed or not) and "localhost" in any case: the only hosts that plain
 // http:// and ws:// may reach.
 [[nodiscard]] bool is_loopback_host(std::string_view host);
-
-// Once per process: curl's global set-up. Api does it itself; the client's TLS set-up calls it
-// too, so it happens before any thread of the client exists.
-void http_global_init();
 
 // A text (a join code) as one path segment: every byte but ASCII letters, digits and "-._~"
 // percent-encoded. "", "." and ".." are Invalid: they would name another path.
@@ -80,6 +77,7 @@ class Api {
 
   // Invalid when the base is "http://" to anything but this computer (127.0.0.0/8, ::1,
   // localhost); every request checks it before it is sent, and so must the live connection.
+  // Decided at the first check, which loads the HTTP library; Network when it cannot be loaded.
   [[nodiscard]] Result<void> check_address() const;
 
   // Judges an answer whose body is JSON of type T: 2xx -> T or Network "error decoding response
@@ -150,7 +148,7 @@ class Api {
   friend struct detail::ApiAccess;
 
   std::string base_;
-  std::optional<std::string> refusal_;
+  std::unique_ptr<detail::AddressCheck> address_;
   std::shared_ptr<detail::HttpEngine> engine_;
 };
 

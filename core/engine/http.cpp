@@ -27,6 +27,7 @@
 #include "core/engine/api.h"
 #include "core/engine/asio_bridge.h"
 #include "core/engine/asio_forms.h"
+#include "core/engine/system_library.h"
 #include "core/engine/text.h"
 #include "protocol/coroutine_frames.h"
 
@@ -35,10 +36,65 @@ namespace vusk {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
-void http_global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// ---------------------------------------------------------------------------------------------
+// libcurl, opened at the first request rather than linked (see system_library.h)
+
+namespace {
+
+// Every curl function the core calls. Only their types come from the header: a direct call would
+// not link.
+struct Curl {
+  Curl() {
+    // Here, on whichever thread first needs curl, and no longer at the client's creation before
+    // its threads exist: curl's global set-up is thread-safe from 7.84 on, and the static below
+    // runs this once in front of every use.
+    if (library.failure().empty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      global_failure = "curl_global_init failed";
+    }
+  }
+
+  // Why requests cannot be made; empty when they can.
+  [[nodiscard]] std::string_view failure() const {
+    return library.failure().empty() ? std::string_view(global_failure) : library.failure();
+  }
+
+  SystemLibrary library{"libcurl.so.4"};
+  std::string global_failure;
+
+#define VUSK_CURL(name) \
+  decltype(::curl_##name)* name = library.function<decltype(::curl_##name)>("curl_" #name)
+  VUSK_CURL(global_init);
+  VUSK_CURL(free);
+  VUSK_CURL(url);
+  VUSK_CURL(url_set);
+  VUSK_CURL(url_get);
+  VUSK_CURL(url_cleanup);
+  VUSK_CURL(multi_init);
+  VUSK_CURL(multi_setopt);
+  VUSK_CURL(multi_add_handle);
+  VUSK_CURL(multi_remove_handle);
+  VUSK_CURL(multi_socket_action);
+  VUSK_CURL(multi_info_read);
+  VUSK_CURL(multi_cleanup);
+  VUSK_CURL(easy_init);
+  VUSK_CURL(easy_setopt);
+  VUSK_CURL(easy_getinfo);
+  VUSK_CURL(easy_pause);
+  VUSK_CURL(easy_cleanup);
+  VUSK_CURL(slist_append);
+  VUSK_CURL(slist_free_all);
+#undef VUSK_CURL
+};
+
+// Loaded by the first caller; after a failure every caller gets the same one, with no new try.
+// Only the address check asks before a transfer exists, and a request starts only when it passed:
+// every other use has a transfer, so a library that loaded.
+const Curl& curl() {
+  static const Curl loaded;
+  return loaded;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Addresses
@@ -78,27 +134,28 @@ namespace {
 // Nothing when curl cannot read the address; a scheme-less address counts as https, as it is
 // requested.
 std::optional<UrlParts> url_parts(const std::string& url) {
-  CURLU* handle = curl_url();
+  const Curl& lib = curl();
+  CURLU* handle = lib.url();
   if (!handle) return std::nullopt;
   std::optional<UrlParts> parts;
-  if (curl_url_set(handle, CURLUPART_URL, url.c_str(),
-                   CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+  if (lib.url_set(handle, CURLUPART_URL, url.c_str(),
+                  CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
-    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (lib.url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        lib.url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
       // A scheme curl does not know has no default port: the address's own or none.
-      if (curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+      if (lib.url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) {
         port = nullptr;
       }
       parts = UrlParts{ascii_lowercased(scheme), ascii_lowercased(host), port ? port : ""};
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
+    lib.free(scheme);
+    lib.free(host);
+    lib.free(port);
   }
-  curl_url_cleanup(handle);
+  lib.url_cleanup(handle);
   return parts;
 }
 
@@ -189,8 +246,8 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (easy) curl().easy_cleanup(easy);
+    if (headers) curl().slist_free_all(headers);
   }
 
   CURL* easy = nullptr;
@@ -238,7 +295,6 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   static std::shared_ptr<HttpEngine> make(asio::any_io_executor executor,
                                           asio::any_io_executor file_executor,
                                           HttpOptions options) {
-    http_global_init();
     auto& service = asio::use_service<HttpService>(asio::query(executor, asio::execution::context));
     auto engine = std::shared_ptr<HttpEngine>(new HttpEngine(
         std::move(executor), std::move(file_executor), std::move(options), service.registry));
@@ -328,13 +384,19 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
         options_(std::move(options)),
         registry_(std::move(registry)),
         strand_(asio::make_strand(executor_)),
-        timer_(std::in_place, *strand_),
-        multi_(curl_multi_init()) {
-    if (!multi_) throw InternalFault("curl_multi_init failed");
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::on_socket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpEngine::on_timer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+        timer_(std::in_place, *strand_) {}
+
+  // At the first transfer, on the strand: an engine that never sends leaves curl unloaded.
+  bool open_multi() {
+    if (multi_) return true;
+    const Curl& lib = curl();
+    multi_ = lib.multi_init();
+    if (!multi_) return false;
+    lib.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::on_socket);
+    lib.multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    lib.multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpEngine::on_timer);
+    lib.multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    return true;
   }
 
   // Sockets go out of the reactor before curl closes them, so a reused descriptor number is
@@ -342,11 +404,13 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   void release_io() {
     for (auto& [fd, watch] : sockets_) watch->stop();
     sockets_.clear();
+    released_ = true;
     if (multi_) {
-      curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, nullptr);
-      curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
-      for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
-      curl_multi_cleanup(multi_);
+      const Curl& lib = curl();
+      lib.multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, nullptr);
+      lib.multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, nullptr);
+      for (auto& [easy, transfer] : active_) lib.multi_remove_handle(multi_, easy);
+      lib.multi_cleanup(multi_);
       multi_ = nullptr;
     }
     timer_.reset();
@@ -381,8 +445,8 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   }
 
   void add(const std::shared_ptr<Transfer>& transfer) {
-    if (transfer->finished || !multi_) return;
-    if (curl_multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
+    if (transfer->finished || released_) return;
+    if (!open_multi() || curl().multi_add_handle(multi_, transfer->easy) != CURLM_OK) {
       HttpOutcome outcome;
       outcome.code = CURLE_FAILED_INIT;
       finish(transfer, {}, std::move(outcome));
@@ -393,7 +457,9 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
 
   void cancel(const std::shared_ptr<Transfer>& transfer) {
     if (transfer->finished) return;
-    if (active_.erase(transfer->easy) && multi_) curl_multi_remove_handle(multi_, transfer->easy);
+    if (active_.erase(transfer->easy) && multi_) {
+      curl().multi_remove_handle(multi_, transfer->easy);
+    }
     finish(transfer, asio::error::operation_aborted, {});
   }
 
@@ -420,7 +486,7 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
     }
     if (upload.paused) {
       upload.paused = false;
-      curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+      curl().easy_pause(transfer->easy, CURLPAUSE_CONT);
       drain();
     }
   }
@@ -428,14 +494,15 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   void action(curl_socket_t fd, int mask) {
     if (!multi_) return;
     int running = 0;
-    curl_multi_socket_action(multi_, fd, mask, &running);
+    curl().multi_socket_action(multi_, fd, mask, &running);
     drain();
   }
 
   void drain() {
     if (!multi_) return;
+    const Curl& lib = curl();
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* message = lib.multi_info_read(multi_, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       HttpOutcome outcome;
@@ -444,8 +511,8 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
       if (it == active_.end()) continue;
       std::shared_ptr<Transfer> transfer = std::move(it->second);
       active_.erase(it);
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
-      curl_multi_remove_handle(multi_, easy);
+      lib.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+      lib.multi_remove_handle(multi_, easy);
       outcome.body = std::move(transfer->received);
       if (transfer->upload) outcome.file_error = transfer->upload->error;
       finish(transfer, {}, std::move(outcome));
@@ -532,7 +599,8 @@ class HttpEngine : public std::enable_shared_from_this<HttpEngine> {
   std::shared_ptr<EngineRegistry> registry_;
   std::optional<Strand> strand_;
   std::optional<asio::steady_timer> timer_;
-  CURLM* multi_ = nullptr;
+  CURLM* multi_ = nullptr;  // made by the first transfer
+  bool released_ = false;
   std::map<curl_socket_t, std::shared_ptr<Watch>> sockets_;
   std::map<CURL*, std::shared_ptr<Transfer>> active_;
 };
@@ -600,12 +668,13 @@ size_t on_read(char* buffer, size_t size, size_t count, void* user) {
 // before an answer came (the server may have acted on the first).
 int on_prereq(void* user, char*, char*, int, int) {
   auto* transfer = static_cast<Transfer*>(user);
+  const Curl& lib = curl();
   long hop = 0;
-  curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &hop);
+  lib.easy_getinfo(transfer->easy, CURLINFO_REDIRECT_COUNT, &hop);
   if (hop == transfer->hop) return CURL_PREREQFUNC_ABORT;
   transfer->hop = hop;
   char* url = nullptr;
-  if (curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) {
+  if (lib.easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url) {
     return CURL_PREREQFUNC_ABORT;
   }
   auto parts = url_parts(url);
@@ -646,17 +715,27 @@ asio::awaitable<OpenedFile> open_for_upload(std::string path) {
 
 template <class T>
 void set(CURL* easy, CURLoption option, T value) {
-  curl_easy_setopt(easy, option, value);
+  curl().easy_setopt(easy, option, value);
 }
 
 }  // namespace
 
-Api::Api(std::string_view server_url, Runtime& runtime, HttpOptions options) {
+namespace detail {
+
+// What the server address allows, read at the first check rather than at construction: reading
+// it takes curl's parser, and curl is not loaded before a request needs it.
+struct AddressCheck {
+  std::once_flag once;
+  Result<void> verdict;
+  std::optional<UrlParts> origin;
+};
+
+}  // namespace detail
+
+Api::Api(std::string_view server_url, Runtime& runtime, HttpOptions options)
+    : address_(std::make_unique<detail::AddressCheck>()) {
   while (!server_url.empty() && server_url.back() == '/') server_url.remove_suffix(1);
   base_ = server_url;
-  if (auto parts = url_parts(base_); parts && plain_text_refused(*parts)) {
-    refusal_ = std::string(kPlainTextRefused);
-  }
   engine_ =
       detail::HttpEngine::make(io_executor(runtime), pool_executor(runtime), std::move(options));
 }
@@ -664,6 +743,22 @@ Api::Api(std::string_view server_url, Runtime& runtime, HttpOptions options) {
 Api::Api(Api&&) noexcept = default;
 Api& Api::operator=(Api&&) noexcept = default;
 Api::~Api() = default;
+
+Result<void> Api::check_address() const {
+  detail::AddressCheck& check = *address_;
+  std::call_once(check.once, [&] {
+    if (auto failure = curl().failure(); !failure.empty()) {
+      check.verdict = std::unexpected(
+          CoreError::Network{fmt::format("the HTTP library could not be loaded ({})", failure)});
+      return;
+    }
+    check.origin = url_parts(base_);
+    if (check.origin && plain_text_refused(*check.origin)) {
+      check.verdict = std::unexpected(CoreError::Invalid{std::string(kPlainTextRefused)});
+    }
+  });
+  return check.verdict;
+}
 
 Task<Result<HttpAnswer>> Api::send(Request request) const {
   return from_asio(engine_->executor(), detail::ApiAccess::send(*this, std::move(request)));
@@ -675,9 +770,8 @@ asio::any_io_executor ApiAccess::executor(const Api& api) { return api.engine_->
 
 VUSK_COROUTINE_FRAMES_BEGIN
 asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request request) {
-  const auto& refusal_ = api.refusal_;
   const auto& base_ = api.base_;
-  if (refusal_) co_return std::unexpected(CoreError::Invalid{*refusal_});
+  if (auto allowed = api.check_address(); !allowed) co_return std::unexpected(allowed.error());
   if ((request.token && !header_safe(*request.token)) ||
       (request.content_type && !header_safe(*request.content_type))) {
     co_return std::unexpected(CoreError::Invalid{"a header of the request holds a line break"});
@@ -695,10 +789,10 @@ asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request
     upload_size = file.size;
   }
 
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl().easy_init();
   if (!easy) co_return std::unexpected(CoreError::Network{"the HTTP client could not start"});
   transfer->easy = easy;
-  transfer->origin = url_parts(base_);
+  transfer->origin = api.address_->origin;
   const bool https = base_.starts_with("https://");
   set(easy, CURLOPT_URL, request.url.c_str());
   set(easy, CURLOPT_NOSIGNAL, 1L);
@@ -724,7 +818,7 @@ asio::awaitable<Result<HttpAnswer>> ApiAccess::send(const Api& api, Api::Request
 
   // curl keeps a custom Authorization header from every other host, port and scheme.
   auto add_header = [&](const std::string& line) {
-    transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+    transfer->headers = curl().slist_append(transfer->headers, line.c_str());
   };
   add_header("Expect:");
   if (request.token) add_header("Authorization: Bearer " + *request.token);
