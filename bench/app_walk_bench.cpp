@@ -20,7 +20,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -206,8 +205,8 @@ class App {
     // the whole window under OpenGL. The walk gives no input, so it rests the caret at once: every
     // rest below is the program's after its caret stopped, and the blinking is measured apart.
     caret_ = new kit::CaretRest(&*engine_, std::chrono::milliseconds(0));
-    if (!app::loadMainWindow(*engine_)) qFatal("no main window");
-    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().constFirst());
+    window_ = app::loadMainWindow(*engine_);
+    if (!window_) qFatal("no main window");
     QObject::connect(window_, &QQuickWindow::frameSwapped, [this] { ++frames_; });
     shell::releaseHeapAtRest(*window_, model_);
     window_->resize(1400, 900);
@@ -279,7 +278,7 @@ class App {
  private:
   app::SessionCore model_;
   std::optional<shell::StateRecipes> states_;
-  std::optional<QQmlApplicationEngine> engine_;
+  std::optional<app::MainEngine> engine_;
   QQuickWindow* window_ = nullptr;
   kit::CaretRest* caret_ = nullptr;
   int frames_ = 0;

@@ -6,11 +6,15 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPlatformSurfaceEvent>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QUrl>
 #include <cerrno>
 #include <csignal>
@@ -94,13 +98,34 @@ void addModuleImportPath(QQmlEngine& engine) {
   kit::FileFolders::useOwnFileRows(engine);
 }
 
-bool loadMainWindow(QQmlApplicationEngine& engine) {
+MainEngine::MainEngine(QObject* parent) : QQmlEngine(parent) {
+  connect(this, &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+          Qt::QueuedConnection);
+  connect(this, &QQmlEngine::exit, QCoreApplication::instance(), &QCoreApplication::exit,
+          Qt::QueuedConnection);
+  auto* qtTexts = new QTranslator(this);
+  if (qtTexts->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qtTexts);
+}
+
+MainEngine::~MainEngine() { window_.reset(); }
+
+QQuickWindow* loadMainWindow(MainEngine& engine) {
+  if (engine.window_) return engine.window_.get();
   addModuleImportPath(engine);
-  engine.load(QUrl(QStringLiteral("qrc:/Vusk/Main.qml")));
-  if (engine.rootObjects().isEmpty()) return false;
-  if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
-    new NativeBackground(window);
-  return true;
+  QQmlComponent main(&engine, QUrl(QStringLiteral("qrc:/Vusk/Main.qml")));
+  std::unique_ptr<QObject> made(main.create());
+  if (!made) {
+    qWarning().noquote() << "the main window could not be made:" << main.errorString();
+    return nullptr;
+  }
+  auto* window = qobject_cast<QQuickWindow*>(made.get());
+  if (!window) return nullptr;
+  made.release();
+  engine.window_.reset(window);
+  new NativeBackground(window);
+  return window;
 }
 
 void quitOnTerminate(std::function<void()> quit) {

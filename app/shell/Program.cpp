@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -203,7 +203,7 @@ int runProgram(int argc, char** argv) {
   // The features' states go after the engine and before the model; each is made on its first
   // need, so the first frame waits only for what it shows.
   std::optional<StateRecipes> statesSlot;
-  QQmlApplicationEngine engine;
+  app::MainEngine engine;
   busWarmUp.join();
 
   auto env = app::AppEnv::standard(QGuiApplication::arguments());
@@ -235,10 +235,9 @@ int runProgram(int argc, char** argv) {
                           new app::ImageProvider(&model));
   kit::hideToolTipsOnPress(engine);
   new kit::CaretRest(&engine);
-  if (!app::loadMainWindow(engine)) return 1;
-  const qint64 qmlReady = sinceStart.elapsed();
-  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  auto* window = app::loadMainWindow(engine);
   if (!window) return 1;
+  const qint64 qmlReady = sinceStart.elapsed();
   window->setTitle(mainWindowTitle(profile));
   releaseHeapAtRest(*window, model);
   windows.setMain(window);

@@ -3,7 +3,6 @@
 // draw, and only while the window has the focus. Frames are counted, not timed, so the machine's
 // load does not change the verdict.
 
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -76,7 +75,6 @@ class IdleTest : public QObject, test::MainWindow {
   [[nodiscard]] QString whatRuns() const {
     QStringList out;
     running(window, out);
-    for (QObject* root : engine->rootObjects()) running(root, out);
     return out.join(QStringLiteral("\n  "));
   }
 

@@ -2,7 +2,6 @@
 // The whole app window over the local server, Ada signed in, as the program makes it (each state
 // made on its first need): for the tests that walk or watch the real window.
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -10,6 +9,7 @@
 
 #include "app/model/SessionCore.h"
 #include "app/services/ImageProvider.h"
+#include "app/services/VuskApp.h"
 #include "app/shell/AppStates.h"
 #include "app/shell/FeatureScreens.h"
 #include "app/shell/MainView.h"
@@ -21,7 +21,7 @@ struct MainWindow {
   std::unique_ptr<LiveServer> live;
   std::unique_ptr<app::SessionCore> m;
   std::unique_ptr<shell::StateRecipes> states;
-  std::unique_ptr<QQmlApplicationEngine> engine;
+  std::unique_ptr<app::MainEngine> engine;
   QQuickWindow* window = nullptr;
 
   // Opens the window at 1280 x 800 and waits for the signed-in workspace; false (with a test
@@ -33,11 +33,10 @@ struct MainWindow {
     states = std::make_unique<shell::StateRecipes>(*m);
     states->makeFrameStates();
     shell::registerFeatureScreens();
-    engine = std::make_unique<QQmlApplicationEngine>();
+    engine = std::make_unique<app::MainEngine>();
     engine->addImageProvider(QString::fromLatin1(app::ImageProvider::kName),
                              new app::ImageProvider(m.get()));
-    if (!app::loadMainWindow(*engine)) return false;
-    window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+    window = app::loadMainWindow(*engine);
     if (!window) return false;
     window->resize(1280, 800);
     window->show();

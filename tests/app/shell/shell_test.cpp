@@ -45,10 +45,8 @@ class ShellTest : public QObject {
     vusk::test::TempDir dir;
     vusk::app::SessionCore model(vusk::test::modelEnv(dir));
     vusk::app::SessionCore::install(&model);
-    QQmlApplicationEngine engine;
-    QVERIFY(vusk::app::loadMainWindow(engine));
-
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    vusk::app::MainEngine engine;
+    auto* window = vusk::app::loadMainWindow(engine);
     QVERIFY(window != nullptr);
     QCOMPARE(window->title(), QStringLiteral("Vusk"));
     QVERIFY(!window->isVisible());  // the program shows it once the saved frame is applied
@@ -69,7 +67,7 @@ class ShellTest : public QObject {
     vusk::app::SessionCore model(vusk::test::modelEnv(dir));
     vusk::app::SessionCore::install(&model);
     vusk::chat::ChatState chat(model);
-    QQmlApplicationEngine engine;
+    vusk::app::MainEngine engine;
     QVERIFY(vusk::app::loadMainWindow(engine));
     const QString screenUrl =
         writeQml(dir, "ChatScreen.qml",
@@ -124,9 +122,9 @@ class ShellTest : public QObject {
     vusk::app::SessionCore model(vusk::test::modelEnv(dir));
     vusk::app::SessionCore::install(&model);
     vusk::chat::ChatState chat(model);
-    QQmlApplicationEngine engine;
-    QVERIFY(vusk::app::loadMainWindow(engine));
-    auto* mainWindow = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    vusk::app::MainEngine engine;
+    auto* mainWindow = vusk::app::loadMainWindow(engine);
+    QVERIFY(mainWindow != nullptr);
     const QString sheet = writeQml(dir, "Sheet.qml",
                                    "import QtQuick\nItem { objectName: \"sheet\"; implicitWidth: "
                                    "200; implicitHeight: 120 }\n");

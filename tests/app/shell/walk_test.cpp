@@ -2,7 +2,6 @@
 // every screen its routes and its registry list: not one QML warning or script error on the way.
 
 #include <QMutex>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
