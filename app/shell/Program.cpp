@@ -290,7 +290,6 @@ int runProgram(int argc, char** argv) {
     if (!*firstFrame) return;
     QObject::disconnect(*firstFrame);
     *firstFrame = {};
-    model.releaseLive();
     window->requestActivate();
     linkQueue.attach([](const QString& text) {
       if (auto& handle = linkHandler()) handle(text);
@@ -322,6 +321,9 @@ int runProgram(int argc, char** argv) {
       }
       QTimer::singleShot(0, &app, &QGuiApplication::quit);
     }
+    // Last: a core thread woken by the connection's start would otherwise run its keyring read
+    // before the rest of this frame's work, and before the frame is reported.
+    model.releaseLive();
   });
   // A window that is never drawn (no screen shows it) still goes live.
   QTimer::singleShot(2000, &model, [&model] { model.releaseLive(); });
