@@ -15,21 +15,16 @@ namespace {
 // it and GIO's tree would load before main for a read that comes after the first window.
 struct Secret {
   SystemLibrary library{"libsecret-1.so.0"};
-  decltype(secret_password_lookup_sync)* lookup =
-      library.function<decltype(secret_password_lookup_sync)>("secret_password_lookup_sync");
-  decltype(secret_password_store_sync)* store =
-      library.function<decltype(secret_password_store_sync)>("secret_password_store_sync");
-  decltype(secret_password_clear_sync)* clear =
-      library.function<decltype(secret_password_clear_sync)>("secret_password_clear_sync");
-  decltype(secret_password_free)* free_secret =
-      library.function<decltype(secret_password_free)>("secret_password_free");
-  decltype(secret_error_get_quark)* secret_domain =
-      library.function<decltype(secret_error_get_quark)>("secret_error_get_quark");
-  decltype(g_dbus_error_quark)* dbus_domain =
-      library.function<decltype(g_dbus_error_quark)>("g_dbus_error_quark");
-  decltype(g_io_error_quark)* io_domain =
-      library.function<decltype(g_io_error_quark)>("g_io_error_quark");
-  decltype(g_error_free)* free_error = library.function<decltype(g_error_free)>("g_error_free");
+#define VUSK_SECRET(field, name) decltype(::name)* field = library.function<decltype(::name)>(#name)
+  VUSK_SECRET(lookup, secret_password_lookup_sync);
+  VUSK_SECRET(store, secret_password_store_sync);
+  VUSK_SECRET(clear, secret_password_clear_sync);
+  VUSK_SECRET(free_secret, secret_password_free);
+  VUSK_SECRET(secret_domain, secret_error_get_quark);
+  VUSK_SECRET(dbus_domain, g_dbus_error_quark);
+  VUSK_SECRET(io_domain, g_io_error_quark);
+  VUSK_SECRET(free_error, g_error_free);
+#undef VUSK_SECRET
 
   [[nodiscard]] bool usable() const { return library.failure().empty(); }
 };

@@ -167,8 +167,11 @@ class LiveTest : public QObject {
     QCOMPARE(m->liveStatus(), LiveStatus::offline);
     m->releaseLive();
     QTRY_COMPARE_WITH_TIMEOUT(m->liveStatus(), LiveStatus::live, 10000);
-    m->releaseLive();  // once only: a second call starts no second connection
-    QTest::qWait(100);
+    // Once only: a second call starts no second connection, which would go through connecting.
+    QSignalSpy moved(m.get(), &SessionCore::liveStatusChanged);
+    m->releaseLive();
+    QTest::qWait(300);
+    QCOMPARE(moved.count(), 0);
     QCOMPARE(m->liveStatus(), LiveStatus::live);
   }
 
